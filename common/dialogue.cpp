@@ -25,6 +25,13 @@ class ConsoleSource : public LineSource {
   Console& console_;
 };
 
+// The one line on standard error for an input/output failure.
+void reportIoFailure(std::string_view programName, const IoFailure& failure) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%.*s: %s failed on %s: %s\n", static_cast<int>(programName.size()), programName.data(),
+               failure.operation.c_str(), failure.file.c_str(), failure.reason.c_str());
+}
+
 }  // namespace
 
 std::string answerText(std::string_view line, std::size_t n) { return fixedText(line, n); }
@@ -158,10 +165,17 @@ int runProgram(std::string_view programName, const std::function<void(Console&)>
     console.write(kStop);
     console.flush();
     return 0;
+  } catch (const FailedRun&) {
+    try {
+      console.write(kStop);
+      console.flush();
+      return 1;
+    } catch (const IoFailure& failure) {
+      reportIoFailure(programName, failure);
+      return 2;
+    }
   } catch (const IoFailure& failure) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%.*s: %s failed on %s: %s\n", static_cast<int>(programName.size()), programName.data(),
-                 failure.operation.c_str(), failure.file.c_str(), failure.reason.c_str());
+    reportIoFailure(programName, failure);
     return 2;
   } catch (const std::exception& failure) {
     // Out of memory and the like: still one line and status 2, never a crash.

@@ -91,6 +91,14 @@ std::string fileNameToOpen(Console& console, int unit, std::string_view typed);
 
 // ---- Running a program ----
 
+// Thrown by a main flow that ends on one of its own failure messages (the
+// message already written) without completing its run: the ordinary stop
+// follows, with exit status 1.
+struct FailedRun {};
+
+// Ends the run after the program's own failure message: see FailedRun.
+[[noreturn]] inline void stopOnFailure() { throw FailedRun{}; }
+
 // Runs a program's main flow on the process's console. A normal return
 // ends with the ordinary stop ("Stop - Program terminated.", status 0); an
 // input/output failure ends with a one-line report on standard error and
