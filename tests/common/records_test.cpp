@@ -61,19 +61,77 @@ TEST(RenderFixed, Table) {
   }
 }
 
-// Fw.d by the rule written out plainly: the 17-significant-digit form
-// (from printf), cut after the d-th decimal or the 16th digit, rounded on
-// the first dropped digit, laid out without a zero before the point.
-std::string fixedByTheRule(double value, int width, int decimals) {
-  char sci[40];
-  std::snprintf(sci, sizeof sci, "%.16e", value);
-  bool negative = sci[0] == '-';
-  std::string digits;
-  const char* p = sci + (negative ? 1 : 0);
-  for (; *p != 'e'; ++p)
-    if (*p != '.') digits += *p;
-  int exponent = std::atoi(p + 1);
-  int pointAfter = exponent + 1;
+// The exact decimal expansion of a finite double: its digits without
+// leading zeros and the number of them before the point (zero or negative
+// for a value below one). A double is m * 2^e with an integer m; for e < 0
+// it equals m * 5^-e / 10^-e, so big-integer products by 2 or 5 give every
+// digit exactly, with no printf or floating-point step in between.
+struct ExactDecimal {
+  std::string digits;  // "0" for zero
+  int pointAfter = 1;
+};
+
+ExactDecimal exactDecimal(double magnitude) {
+  int exponent = 0;
+  double fraction = std::frexp(magnitude, &exponent);
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  exponent -= 53;
+  // Base 10^9 limbs, least significant first.
+  std::vector<std::uint64_t> limbs;
+  for (std::uint64_t m = mantissa; m != 0; m /= 1000000000) limbs.push_back(m % 1000000000);
+  if (limbs.empty()) return {"0", 1};
+  auto multiply = [&limbs](std::uint64_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint64_t& limb : limbs) {
+      std::uint64_t product = limb * factor + carry;
+      limb = product % 1000000000;
+      carry = product / 1000000000;
+    }
+    while (carry != 0) {
+      limbs.push_back(carry % 1000000000);
+      carry /= 1000000000;
+    }
+  };
+  for (int i = 0; i < exponent; ++i) multiply(2);
+  for (int i = 0; i < -exponent; ++i) multiply(5);
+  std::string digits = std::to_string(limbs.back());
+  for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+    std::string limb = std::to_string(limbs[i]);
+    digits += std::string(9 - limb.size(), '0') + limb;
+  }
+  int scale = exponent < 0 ? -exponent : 0;  // decimals of the product
+  int pointAfter = static_cast<int>(digits.size()) - scale;
+  digits.erase(digits.find_last_not_of('0') + 1);  // m's trailing zero bits
+  return {digits, pointAfter};
+}
+
+// Fw.d by its rule over the exact expansion: the nearest 17-significant-digit
+// form (ties to even), cut after the d-th decimal or the 16th digit and
+// rounded on the first dropped digit, laid out without a zero before the
+// point.
+std::string fixedFromExactDecimal(double value, int width, int decimals) {
+  bool negative = std::signbit(value);
+  ExactDecimal exact = exactDecimal(std::fabs(value));
+  std::string digits = exact.digits;
+  int pointAfter = exact.pointAfter;
+  if (digits.size() > 17) {
+    std::string tail = digits.substr(17);
+    digits.resize(17);
+    bool above = tail[0] > '5' || (tail[0] == '5' && tail.find_first_not_of('0', 1) != std::string::npos);
+    bool tie = tail[0] == '5' && !above;
+    if (above || (tie && (digits.back() - '0') % 2 == 1)) {
+      int i = 16;
+      while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+      if (i >= 0) {
+        ++digits[static_cast<std::size_t>(i)];
+      } else {
+        digits.insert(digits.begin(), '1');
+        digits.pop_back();
+        ++pointAfter;
+      }
+    }
+  }
+  digits.resize(17, '0');
   int keep = std::min(pointAfter + decimals, 16);
   std::string kept = keep > 0 ? digits.substr(0, static_cast<std::size_t>(keep)) : "";
   if (keep >= 0 && digits[static_cast<std::size_t>(keep)] >= '5') {
@@ -86,7 +144,9 @@ std::string fixedByTheRule(double value, int width, int decimals) {
       ++pointAfter;
     }
   }
-  auto digitAt = [&](int i) { return i >= 0 && i < static_cast<int>(kept.size()) ? kept[static_cast<std::size_t>(i)] : '0'; };
+  auto digitAt = [&](int i) {
+    return i >= 0 && i < static_cast<int>(kept.size()) ? kept[static_cast<std::size_t>(i)] : '0';
+  };
   std::string integer;
   for (int i = 0; i < pointAfter; ++i)
     if (!(integer.empty() && digitAt(i) == '0')) integer += digitAt(i);
@@ -105,13 +165,31 @@ std::string fixedByTheRule(double value, int width, int decimals) {
   return text;
 }
 
-TEST(RenderFixed, AgreesWithTheRuleOverManyValues) {
+TEST(ExactDecimal, KnownExpansions) {
+  struct Case {
+    double value;
+    const char* digits;
+    int pointAfter;
+  } cases[] = {
+      {2.5, "25", 1},
+      {0.125, "125", 0},
+      {1024.0, "1024", 4},
+      {0.1, "1000000000000000055511151231257827021181583404541015625", 0},
+      {2.675, "267499999999999982236431605997495353221893310546875", 1},
+  };
+  for (const Case& c : cases) {
+    ExactDecimal exact = exactDecimal(c.value);
+    EXPECT_EQ(exact.digits, c.digits) << c.value;
+    EXPECT_EQ(exact.pointAfter, c.pointAfter) << c.value;
+  }
+}
+
+TEST(RenderFixed, AgreesWithTheExactDecimalExpansion) {
   std::uint64_t state = 12345;
   auto next = [&state]() {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     return static_cast<double>(state >> 11) / 9007199254740992.0;
   };
-  int checked = 0;
   for (int i = 0; i < 200000; ++i) {
     int decimals = static_cast<int>(next() * 5);
     double magnitude = std::pow(10.0, std::floor(next() * 16) - 6);
@@ -123,10 +201,8 @@ TEST(RenderFixed, AgreesWithTheRuleOverManyValues) {
     }
     std::string out;
     renderFixed(value, 24, decimals, out);
-    ASSERT_EQ(out, fixedByTheRule(value, 24, decimals)) << value << " F24." << decimals;
-    ++checked;
+    ASSERT_EQ(out, fixedFromExactDecimal(value, 24, decimals)) << value << " F24." << decimals;
   }
-  EXPECT_EQ(checked, 200000);
 }
 
 TEST(RenderInteger, Table) {
