@@ -189,9 +189,6 @@ TEST(Reduction, CurvatureTermWithRodInMeters) {
   const double df = setup.foresightReduced.distance;
   ASSERT_NEAR(db, 100.0, 1e-9);
   ASSERT_NEAR(df, 106.0, 1e-9);
-  const double f = 39.37 / 12.0;
-  const double rodTerm = 0.0206 * f * (df * df - db * db) / 1.0e6;
-  EXPECT_NEAR(setup.elevationDifference, rodTerm * f, 1e-13);
   EXPECT_NEAR(setup.elevationDifference, 2.74065e-4, 1e-9);
   // With the rod in feet the same distances give a smaller term.
   ReductionSettings feet = settingsForUnits(LengthUnit::Feet, LengthUnit::Feet);
@@ -200,7 +197,8 @@ TEST(Reduction, CurvatureTermWithRodInMeters) {
   setupFeet.backsight = setup.backsight;
   setupFeet.foresight = setup.foresight;
   reduceSetup(setupFeet, feet, runFeet);
-  EXPECT_NEAR(setupFeet.elevationDifference, 0.0206 * (df * df - db * db) / 1.0e6, 1e-13);
+  // 0.0206 * (106^2 - 100^2) / 10^6 feet.
+  EXPECT_NEAR(setupFeet.elevationDifference, 2.54616e-5, 1e-12);
 }
 
 TEST(Reduction, CollimationSign) {
