@@ -147,6 +147,54 @@ TEST(TriredRun, WorkedExampleWithoutCorrections) {
   EXPECT_NE(r.console.find("CLOSURE ERROR =   -.0100 FEET  \n"), std::string::npos);
 }
 
+// The example book with rod and elevations in yards: f = 3, g = 1. The
+// curvature-and-refraction term is three times the one in feet (setup 3:
+// 0.0000763848, setup 4: 0.0000103231 yards), so TP3 comes out at
+// 1253.6994763848 and BM-18 at 1252.3393667079.
+TEST(TriredRun, WholeRunInYards) {
+  JobFolder folder;
+  prepare(folder, kExampleBook);
+  RunResult r = folder.run("trired", answers({"LEVEL1.TXT", "2", "2", "0.01", "", "", "0.001", "1252.35"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors, "");
+  auto inYards = [](std::vector<std::string> lines) {
+    for (std::string& line : lines)
+      for (std::size_t at; (at = line.find("FEET  ")) != std::string::npos;) line.replace(at, 6, "YARDS ");
+    return lines;
+  };
+  std::vector<std::string> results = inYards(kExampleResults);
+  const std::vector<std::pair<std::string, std::string>> changed = {
+      {" CLOSING SURVEY ELEVATION =    1252.3393 YARDS ", " CLOSING SURVEY ELEVATION =    1252.3394 YARDS "},
+      {" CLOSURE ERROR =   -.0107 YARDS ", " CLOSURE ERROR =   -.0106 YARDS "},
+      {" TP3              1253.6994", " TP3              1253.6995"},
+      {" BM-18            1252.3393", " BM-18            1252.3394"},
+      {" TP1          TP3                  .3794         .0014", " TP1          TP3                  .3795         .0014"},
+  };
+  for (const auto& [was, is] : changed) {
+    auto at = std::find(results.begin(), results.end(), was);
+    ASSERT_NE(at, results.end()) << was;
+    *at = is;
+  }
+  std::vector<std::string> dialogue = kDialogueConsole;
+  dialogue[14] = "INPUT IN YARDS  INCLINATION (+)/DECLINATION (-) ERROR PER 100 YARDS ";
+  dialogue[18] = "INPUT ERROR ESTIMATE (LIKE 0.001) PER SETUP IN YARDS ";
+  const std::vector<std::string> closing = {
+      "ENDING UNADJUSTED ELEVATION IS    1252.3394",
+      "WHAT IS THE KNOWN ELEVATION OF CLOSING STATION BM-18        ?",
+  };
+  EXPECT_EQ(splitLines(r.console, "\n"), concat({dialogue, shownOnConsole(kSetupHeading), shownOnConsole(kExampleRows),
+                                                 closing, shownOnConsole(results), {kStop}}));
+  EXPECT_EQ(resultsLines(folder), concat({{" ALL ROD READING INFORMATION IS IN YARDS ",
+                                           " ALL ELEVATION AND ELEVATION DIFFERENCES ARE IN YARDS ",
+                                           " STADIA CONSTANT IS  100.000", ""},
+                                          kSetupHeading, kExampleRows, results}));
+  EXPECT_EQ(leastSquaresLines(folder),
+            concat({{kOpeningRecord},
+                    {"     BM-17             TP1                  3.3200            .0010",
+                     "     TP1               TP3                   .3795            .0014",
+                     "     TP3               BM-18               -1.3601            .0010"}}));
+}
+
 TEST(TriredRun, RodInMetersElevationsInFeet) {
   JobFolder folder;
   prepare(folder, "A 100\n5.430 4.876 4.320 2.110 1.556 1.000\nB\n");
