@@ -67,7 +67,7 @@ bool completeSetup(const TdsSetup& setup, RunState& run, RecordSink& observation
   return true;
 }
 
-bool RunHooks::setupCompleted() const { return run_.backsightDistanceSum != 0; }
+bool RunHooks::setupCompleted() const { return run_.setupNumber != 0; }
 
 double RunHooks::guessReading(double reading) { return digconv::guessReading(console_, scaling_, reading); }
 

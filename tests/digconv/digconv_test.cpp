@@ -338,6 +338,21 @@ TEST_F(Digconv, DecimalPointGuessesAndUnits) {
             fileOf({kG00, g01("1", 'M'), g02("   100.0000"), g01("TP2", 'M'), g02("   100.1871")}));
 }
 
+TEST_F(Digconv, FirstSetupWithZeroBacksightDistanceAsksTheGuessesOnce) {
+  // The first setup is valid with a backsight distance of 0: it completes
+  // the first setup, so the second backsight is not guessed again.
+  writeLev({g("15234 0 0", ",x,,0,L"), i("15000 2700 0", ",x,,0,L"), g("16000 2800 0", ",x,,0,L"),
+            i("14000 2900 0", ",x,,0,L")});
+  RunResult r = run(upToUnits("1") + kEnterToTheSetups + lf({"", ""}));
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(countOf(r.console, "A guess of 1st backsight rod reading is "), 1);
+  EXPECT_EQ(countOf(r.console, "A guess of 1st backsight sight distance is "), 1);
+  EXPECT_NE(r.console.find(lf({"     1  15.234 15.000      .0     27.0          0.         27.     100.234",
+                               "     2  16.000 14.000    28.0     29.0         28.         56.     102.234"})),
+            std::string::npos)
+      << r.console;
+}
+
 TEST_F(Digconv, PointNumbering) {
   // Sights as point fields: "" for none; a run of setups from BM1.
   auto levWith = [](const std::vector<std::pair<std::string, std::string>>& setups) {
