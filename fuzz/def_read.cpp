@@ -28,6 +28,7 @@ class Text : public vorn::RecordSink {
 
 std::string written(ProjectDefinition& definition) {
   Text out;
+  vorn::jobset::applyWrittenFileRules(definition);
   vorn::jobset::writeProjectDefinition(out, definition);
   return out.text;
 }

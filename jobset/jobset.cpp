@@ -69,6 +69,7 @@ std::string jobFilePath(std::string_view jobName, std::string_view extension) {
 
 void writeDefinitionFile(const std::string& path, ProjectDefinition& definition) {
   ReplacementFile file(path);
+  applyWrittenFileRules(definition);
   writeProjectDefinition(file, definition);
   file.commit();
 }

@@ -100,10 +100,25 @@ Value flagValue(const char& flag) { return Value(std::string_view(&flag, 1)); }
 
 }  // namespace
 
-std::string unitLabel(const ProjectDefinition& definition) {
+std::string unitLabel(const ProjectDefinition& definition, LabelChange change) {
   if (definition.zoneNumber == 0) return std::string(kUnitLabelLength, ' ');
-  if (definition.datumCode == kNad1983 && definition.unitCode == kMeters) return "  M.";
-  return " FT.";
+  bool meters = false;
+  switch (change) {
+    case LabelChange::Derived:
+      meters = definition.datumCode == kNad1983 && definition.unitCode == kMeters;
+      break;
+    case LabelChange::UnitsAnswered:
+    case LabelChange::Nad1983Restored:
+      meters = definition.unitCode == kMeters;
+      break;
+    case LabelChange::Nad1983Answered:
+      meters = definition.unitCode < kUsSurveyFoot;
+      break;
+    case LabelChange::Nad1927Chosen:
+      meters = false;
+      break;
+  }
+  return meters ? "  M." : " FT.";
 }
 
 bool fitsField(double value, int width, int decimals) {
@@ -121,10 +136,13 @@ bool readProjectDefinition(InputFile& file, ProjectDefinition& definition, bool 
   return true;
 }
 
-void writeProjectDefinition(RecordSink& file, ProjectDefinition& d) {
-  const char zoneFlag = d.zoneNumber != 0 ? 'Y' : 'N';
+void applyWrittenFileRules(ProjectDefinition& d) {
   if (d.zoneNumber == 0) d.zoneText = fixedText(kNoZoneText, kZoneTextLength);
   if (d.datumCode != kNad1983) d.unitCode = kUsSurveyFoot;
+}
+
+void writeProjectDefinition(RecordSink& file, const ProjectDefinition& d) {
+  const char zoneFlag = d.zoneNumber != 0 ? 'Y' : 'N';
   const std::string zoneText = fixedText(d.zoneText, kZoneTextLength);
   const std::array<Value, 23> values = {
       flagValue(zoneFlag),       zoneText,

@@ -54,9 +54,20 @@ struct ProjectDefinition {
 
 inline ProjectDefinition defaultProjectDefinition() { return ProjectDefinition{}; }
 
-// The four characters shown behind lengths: blanks for an assumed system,
-// "  M." for a NAD 1983 metric zone, " FT." for any other zone.
-std::string unitLabel(const ProjectDefinition& definition);
+// The four characters shown behind lengths, in one place for every change
+// of the coordinate system. Blanks for an assumed system; otherwise " FT."
+// unless metres are in force, which each change judges by its own rule:
+// - Derived (a complete read of the file, a zone chosen): NAD 1983 and unit
+//   code 1;
+// - UnitsAnswered (the units question): the unit code answered is 1, the
+//   datum is not looked at;
+// - Nad1983Answered (the datum question answered 2): a unit code below 2
+//   (when it is 0 the units question follows and sets the label again);
+// - Nad1983Restored (item 2 turning NAD 1927 back into NAD 1983 with a unit
+//   code kept): unit code 1;
+// - Nad1927Chosen: always feet, NAD 1927 is in U.S. survey feet only.
+enum class LabelChange { Derived, UnitsAnswered, Nad1983Answered, Nad1983Restored, Nad1927Chosen };
+std::string unitLabel(const ProjectDefinition& definition, LabelChange change = LabelChange::Derived);
 
 // Reads the file from its current line into `definition`. Returns whether
 // the read was complete (a file that ends after its 20th line is). After an
@@ -64,10 +75,13 @@ std::string unitLabel(const ProjectDefinition& definition);
 // opened after a change of project keeps what the record holds.
 bool readProjectDefinition(InputFile& file, ProjectDefinition& definition, bool projectChanged);
 
-// Applies the rules of a written file to the record (line 1 flag from the
-// zone, the no-zone text, unit code 2 unless NAD 1983) and writes its 22
-// lines.
-void writeProjectDefinition(RecordSink& file, ProjectDefinition& definition);
+// Applies the rules of a written file to the record: the no-zone text
+// without a zone, unit code 2 unless NAD 1983. The record keeps them (a
+// project opened next may start from it).
+void applyWrittenFileRules(ProjectDefinition& definition);
+
+// Writes the file's 22 lines (line 1's flag from the zone).
+void writeProjectDefinition(RecordSink& file, const ProjectDefinition& definition);
 
 // Whether `value` shows in the file's Fw.d field without asterisks.
 bool fitsField(double value, int width, int decimals);

@@ -75,9 +75,6 @@ constexpr std::size_t kAnswerLength = 10;
 constexpr std::int32_t kLastItem = 17;
 constexpr std::int32_t kLastRedisplayItem = 19;
 
-const std::string kMetersLabel = "  M.";
-const std::string kFeetLabel = " FT.";
-
 // ---- Value steps ----
 
 // One "(ENTER FOR NO CHANGE)" value: a floor the current value is raised to
@@ -138,7 +135,7 @@ void askUnits(Console& console, OpenProject& project) {
     std::int32_t code = project.definition.unitCode;
     if (freeFormatRead(text, {code}) != ReadOutcome::Done || code < kMeters || code > 3) continue;
     project.definition.unitCode = code;
-    project.unitLabel = code == kMeters ? kMetersLabel : kFeetLabel;
+    project.unitLabel = unitLabel(project.definition, LabelChange::UnitsAnswered);
     return;
   }
 }
@@ -152,12 +149,12 @@ void askDatum(Console& console, OpenProject& project) {
     if (freeFormatRead(text, {code}) != ReadOutcome::Done) continue;
     if (code == kNad1927) {
       d.datumCode = code;
-      project.unitLabel = kFeetLabel;
+      project.unitLabel = unitLabel(d, LabelChange::Nad1927Chosen);
       return;
     }
     if (code == kNad1983) {
       d.datumCode = code;
-      project.unitLabel = d.unitCode < 2 ? kMetersLabel : kFeetLabel;
+      project.unitLabel = unitLabel(d, LabelChange::Nad1983Answered);
       if (d.unitCode == 0) askUnits(console, project);
       return;
     }
@@ -171,14 +168,21 @@ void showFlagRow(Console& console, char flag, const RecordFormat& noRow, const R
   if (flag == 'Y') console.write(yesRow);
 }
 
-void showCoordinateSystem(Console& console, OpenProject& project) {
+// The zone's ZONE.DAT line, looked up each time the menu is shown, and the
+// record's zone text taken from it.
+void refreshZoneLine(OpenProject& project) {
   ProjectDefinition& d = project.definition;
+  if (d.zoneNumber == 0) return;
+  project.zoneLine = lookUpZone(d.zoneNumber);
+  d.zoneText = project.zoneLine.substr(0, kZoneTextLength);
+}
+
+void showCoordinateSystem(Console& console, const OpenProject& project) {
+  const ProjectDefinition& d = project.definition;
   if (d.zoneNumber == 0) {
     console.write(kNoZoneRow);
     return;
   }
-  project.zoneLine = lookUpZone(d.zoneNumber);
-  d.zoneText = project.zoneLine.substr(0, kZoneTextLength);
   console.write(kZoneRow, {project.zoneLine});
   if (d.datumCode != kNad1983) {
     console.write(kNad1927Row);
@@ -191,7 +195,7 @@ void showCoordinateSystem(Console& console, OpenProject& project) {
   }
 }
 
-void showMenu(Console& console, OpenProject& project, std::string_view jobName) {
+void showMenu(Console& console, const OpenProject& project, std::string_view jobName) {
   const ProjectDefinition& d = project.definition;
   const bool zone = d.zoneNumber != 0;
   const std::string& label = project.unitLabel;
@@ -247,11 +251,11 @@ void changeDatum(Console& console, OpenProject& project) {
     if (d.unitCode == 0) {
       askUnits(console, project);
     } else {
-      project.unitLabel = d.unitCode == kMeters ? kMetersLabel : kFeetLabel;
+      project.unitLabel = unitLabel(d, LabelChange::Nad1983Restored);
     }
   } else {
     d.datumCode = kNad1927;
-    project.unitLabel = kFeetLabel;
+    project.unitLabel = unitLabel(d, LabelChange::Nad1927Chosen);
   }
 }
 
@@ -350,6 +354,7 @@ void askAverageElevation(Console& console, OpenProject& project) {
 
 void runSettingsMenu(Console& console, OpenProject& project, std::string_view jobName) {
   for (;;) {
+    refreshZoneLine(project);
     showMenu(console, project, jobName);
     std::string answer = askText(console, kItemPrompt, {}, kAnswerLength);
     if (isBlank(answer)) return;
