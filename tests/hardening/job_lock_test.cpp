@@ -28,7 +28,7 @@ struct Program {
 const Program kTrired{"trired", "3 WIRE LEVELING DATA IS:", "BOOK.TXT\n1\n1\n0.01\n\n\n0.001\n1252.35\n"};
 const Program kTriconv{"triconv", "PRESS ENTER TO ACCEPT, OR ENTER NEW NAME", "\nTP\n90000\nBOOK.TXT\n1\n\n\n1252.35\n"};
 const Program kDigconv{"digconv", "PRESS ENTER TO ACCEPT, OR ENTER NEW NAME", "\n1\n1\n1\n\n\n\n\nBM-20\n1248.600\n"};
-const Program kJobset{"jobset", "?", "14\n13\n2.5\n\nN\n"};
+const Program kJobset{"jobset", "ENTER IF NO CHANGE IS DESIRED (QUIT)", "14\n13\n2.5\n\nN\n"};
 
 // A job folder with every file a program of the suite reads or replaces.
 void prepare(const JobFolder& folder) {
