@@ -3,6 +3,11 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <utility>
+
+#include "joblock.h"
+#include "journal.h"
 
 namespace vorn {
 
@@ -10,6 +15,7 @@ namespace {
 
 const RecordFormat kFileNameMissing("(' File name missing or blank - please enter file name',/,' UNIT ',I1,'? ')");
 const RecordFormat kStop("(' Stop - Program terminated.')");
+const RecordFormat kFolderInUse("(' ANOTHER PROGRAM OF THE SUITE IS RUNNING IN THIS FOLDER - STOP')");
 
 // Console lines as a source for the free-format read; the end of the
 // console's input is an input/output failure.
@@ -30,6 +36,20 @@ void reportIoFailure(std::string_view programName, const IoFailure& failure) {
   std::fflush(stdout);
   std::fprintf(stderr, "%.*s: %s failed on %s: %s\n", static_cast<int>(programName.size()), programName.data(),
                failure.operation.c_str(), failure.file.c_str(), failure.reason.c_str());
+}
+
+// The current folder for this run alone: its lock, held until the returned
+// lock is destroyed, then whatever a killed run left put right. When
+// another program of the suite holds the folder, the refusal is written
+// and the run stops, before anything is read or written.
+JobFolderLock enterJobFolder(Console& console) {
+  std::optional<JobFolderLock> lock = JobFolderLock::take();
+  if (!lock) {
+    console.write(kFolderInUse);
+    stopOnFailure();
+  }
+  recoverJobFolder();
+  return std::move(*lock);
 }
 
 }  // namespace
@@ -161,6 +181,7 @@ int runProgram(std::string_view programName, const std::function<void(Console&)>
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   Console console(stdin, stdout);
   try {
+    JobFolderLock lock = enterJobFolder(console);
     mainFlow(console);
     console.write(kStop);
     console.flush();

@@ -102,7 +102,10 @@ struct FailedRun {};
 // Runs a program's main flow on the process's console. A normal return
 // ends with the ordinary stop ("Stop - Program terminated.", status 0); an
 // input/output failure ends with a one-line report on standard error and
-// status 2.
+// status 2. The main flow runs holding the job folder's lock, after the
+// folder is put right from a killed run (joblock.h, journal.h); a folder
+// another program of the suite holds ends the run at once with "ANOTHER
+// PROGRAM OF THE SUITE IS RUNNING IN THIS FOLDER - STOP" and status 1.
 int runProgram(std::string_view programName, const std::function<void(Console&)>& mainFlow);
 
 }  // namespace vorn

@@ -150,8 +150,18 @@ void OutputFile::close() {
 
 // ---- ReplacementFile ----
 
+bool isTemporaryName(std::string_view fileName) {
+  const std::size_t tail = kTemporaryMark.size() + kTemporaryRandomLength;
+  if (fileName.size() <= tail || fileName.find('/') != std::string_view::npos) return false;
+  std::string_view end = fileName.substr(fileName.size() - tail);
+  if (end.substr(0, kTemporaryMark.size()) != kTemporaryMark) return false;
+  for (char c : end.substr(kTemporaryMark.size()))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
 std::FILE* ReplacementFile::createTemporary(const std::string& path, std::string& tempPath) {
-  std::string pattern = path + "~XXXXXX";
+  std::string pattern = path + std::string(kTemporaryMark) + std::string(kTemporaryRandomLength, 'X');
   int fd = ::mkstemp(pattern.data());
   if (fd < 0) return nullptr;
   std::FILE* file = ::fdopen(fd, "wb");

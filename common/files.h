@@ -2,9 +2,11 @@
 // every write checked. A ReplacementFile is written beside the file it
 // replaces and renamed over it only when complete, so that a failure or a
 // kill at any moment leaves the old file or the new one, never a part.
+// Several of them are put in place as one by commitTogether (journal.h).
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,6 +86,15 @@ class OutputFile : public RecordSink {
   std::string path_;
 };
 
+// The temporary file of a replacement is named after the file it replaces,
+// the mark and six random letters or digits: SURVEY.OBS~VORN-a8B3kd. Only
+// the suite makes such names; a program's start-up removes what a killed
+// run left of them (recoverJobFolder, journal.h).
+inline constexpr std::string_view kTemporaryMark = "~VORN-";
+inline constexpr std::size_t kTemporaryRandomLength = 6;
+// True for a file name (without folder) made as above.
+bool isTemporaryName(std::string_view fileName);
+
 // The new content of a file, written to a temporary file in the same folder
 // and renamed over the file by commit(). Destroyed without commit, it
 // removes the temporary file and the old file stays as it was.
@@ -114,6 +125,7 @@ class ReplacementFile : public RecordSink {
   void putRecord(std::string_view record) override;
 
  private:
+  friend void commitTogether(std::initializer_list<ReplacementFile*> files);
   ReplacementFile(std::string path, std::string tempPath, std::FILE* file)
       : path_(std::move(path)), tempPath_(std::move(tempPath)), file_(file) {}
   // Creates the temporary file beside `path`; nullptr with errno set when

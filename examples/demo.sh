@@ -18,7 +18,9 @@ for f in TABLE.DAT ZONE.DAT; do
   if [ -f "$root/data/$f" ]; then cp "$root/data/$f" "$demo/"; fi
 done
 
-snapshot() { (cd "$demo" && for f in *; do [ -f "$f" ] && printf '%s %s\n' "$(cksum < "$f")" "$f"; done) | sort; }
+# The folder's lock file (VORN.LCK, empty, left by the first program) is
+# not one of the files a program writes.
+snapshot() { (cd "$demo" && for f in *; do [ -f "$f" ] && [ "$f" != VORN.LCK ] && printf '%s %s\n' "$(cksum < "$f")" "$f"; done) | sort; }
 
 ran_jobset=no
 for prog in jobset trired triconv digconv; do

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/dialogue.h"
+#include "common/journal.h"
 
 namespace vorn {
 
@@ -170,11 +171,6 @@ void writeControlFile(ObservationFiles& files, char unitLetter) {
     files.control.write(kControlPointRecords, {point.name, point.name, unit, point.elevation});
 }
 
-void commitObservationFiles(ObservationFiles& files) {
-  files.observations.prepare();
-  files.control.prepare();
-  files.observations.commit();
-  files.control.commit();
-}
+void commitObservationFiles(ObservationFiles& files) { commitTogether({&files.observations, &files.control}); }
 
 }  // namespace vorn

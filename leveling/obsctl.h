@@ -111,8 +111,9 @@ std::optional<ObservationFiles> openObservationFiles(Console& console, std::stri
 // pair per control point with the unit letter ('F' or 'M').
 void writeControlFile(ObservationFiles& files, char unitLetter);
 
-// Replaces the job's pair of files with the new contents: both are written
-// out completely before either is renamed over its old file.
+// Replaces the job's pair of files with the new contents as one
+// (commitTogether): after a kill at any moment the next program of the
+// suite finds both files old or both new.
 void commitObservationFiles(ObservationFiles& files);
 
 }  // namespace vorn

@@ -75,6 +75,8 @@ TEST(ProbeFailingWrites, FileSizeLimitIsAnInputOutputFailure) {
   EXPECT_EQ(folder.files(), std::vector<std::string>{"PROBE.OUT"});
 }
 
+// A folder the user may not write: the program cannot create the folder's
+// lock file, and says so at once, before a question is asked.
 TEST(ProbeFailingWrites, ReadOnlyFolder) {
   if (!canSwitchUser()) GTEST_SKIP() << "needs root to run the probe as another user";
   JobFolder folder;
@@ -85,7 +87,8 @@ TEST(ProbeFailingWrites, ReadOnlyFolder) {
   RunResult result = runChild(kProbe, options);
   ::chmod(folder.path().c_str(), 0700);
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.errors, "probe: create failed on PROBE.OUT: Permission denied\n");
+  EXPECT_EQ(result.errors, "probe: create failed on VORN.LCK: Permission denied\n");
+  EXPECT_EQ(result.console, "");
   EXPECT_EQ(folder.read("PROBE.OUT"), kOldContent);
   EXPECT_EQ(folder.files(), std::vector<std::string>{"PROBE.OUT"});
 }

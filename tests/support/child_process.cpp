@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,8 @@ std::string slurp(const std::string& path) {
     limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.fileSizeLimit);
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
   }
+  for (const std::string& entry : options.environment)
+    if (::putenv(::strdup(entry.c_str())) != 0) ::_exit(124);
   if (::chdir(options.folder.c_str()) != 0) ::_exit(124);
   ::execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
   ::_exit(127);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "job_folder.h"
 
@@ -25,6 +26,8 @@ struct ChildOptions {
   // disk), or read-only (a read-only medium). Needs the right to mount.
   std::optional<unsigned long> diskBytes;
   bool readOnlyDisk = false;
+  // "NAME=value" entries added to the child's environment.
+  std::vector<std::string> environment;
 };
 
 // The exit status of a child that could not set up a file system of its

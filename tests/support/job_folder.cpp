@@ -67,7 +67,8 @@ void JobFolder::remove(std::string_view name) const { ::unlink((path_ + "/" + st
 
 std::vector<std::string> JobFolder::files() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(path_))
+    if (entry.path().filename() != kLockFileName) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -16,6 +16,9 @@ struct RunResult {
   bool timedOut = false;
 };
 
+// The lock file every program of the suite leaves in its folder.
+inline constexpr const char* kLockFileName = "VORN.LCK";
+
 class JobFolder {
  public:
   JobFolder();
@@ -28,7 +31,9 @@ class JobFolder {
   std::string read(std::string_view name) const;
   bool exists(std::string_view name) const;
   void remove(std::string_view name) const;
-  // Names of the files in the folder, sorted.
+  // Names of the files in the folder, sorted, without the folder's lock
+  // file: every program leaves it, empty, and the tests of the lock look
+  // at it by name.
   std::vector<std::string> files() const;
 
   // Runs build/bin/<program> in this folder with `input` on standard input.
