@@ -37,6 +37,12 @@ foreach(program ${PROGRAMS})
   if(NOT (status EQUAL 1 OR status EQUAL 2) OR shown STREQUAL "")
     fail("installed ${program} did not run: status ${status}, ${errors}")
   endif()
+  # --help names the installed manual page.
+  execute_process(COMMAND ${exe} --help WORKING_DIRECTORY ${folder} RESULT_VARIABLE status OUTPUT_VARIABLE help)
+  string(FIND "${help}" "The manual page: man ${program} (${prefix}/share/man/man1/${program}.1)" at)
+  if(status OR at LESS 0)
+    fail("${program} --help: status ${status}: ${help}")
+  endif()
 
   set(page ${prefix}/share/man/man1/${program}.1)
   if(NOT EXISTS ${page})
