@@ -1,9 +1,10 @@
 # Installs the build into a fresh prefix and checks what a user gets: each
 # program in bin/ and running, its manual page in share/man/man1 found by
 # man and rendered without warnings, the zone lists and the examples in
-# share/vorn/.
+# share/vorn/, and JOBSET finding those zone lists from any job folder.
 #
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPROGRAMS=a,b -P install_check.cmake
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 set(prefix ${BUILD_DIR}/install-check)
 file(REMOVE_RECURSE ${prefix})
@@ -87,5 +88,21 @@ endforeach()
 if(NOT EXISTS ${prefix}/share/vorn/examples/demo.sh)
   fail("the examples are not installed")
 endif()
+
+# JOBSET in a job folder without zone lists finds the installed ones: zone
+# 37 chosen on the first page, NAD 1983, meters.
+if("jobset" IN_LIST PROGRAMS)
+  set(folder ${prefix}/zone-job)
+  file(MAKE_DIRECTORY ${folder})
+  file(WRITE ${folder}/answers "SURVEY\n1\nN\n37\n2\n1\n\nN\n")
+  execute_process(COMMAND ${prefix}/bin/jobset WORKING_DIRECTORY ${folder} INPUT_FILE ${folder}/answers
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 30)
+  file(STRINGS ${folder}/SURVEY.DEF definition)
+  list(GET definition 1 zoneLine)
+  if(status OR NOT zoneLine MATCHES "^ 37 ")
+    fail("installed jobset did not find its zone lists: status ${status}, ${errors}, zone line '${zoneLine}'")
+  endif()
+endif()
+
 file(REMOVE_RECURSE ${prefix})
 message(STATUS "install check passed: ${PROGRAMS}")
