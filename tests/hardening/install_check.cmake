@@ -1,7 +1,8 @@
 # Installs the build into a fresh prefix and checks what a user gets: each
 # program in bin/ and running, its manual page in share/man/man1 found by
 # man and rendered without warnings, the zone lists and the examples in
-# share/vorn/, and JOBSET finding those zone lists from any job folder.
+# share/vorn/, JOBSET finding those zone lists from any job folder, and the
+# installed demo running from another folder.
 #
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPROGRAMS=a,b -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -104,5 +105,22 @@ if("jobset" IN_LIST PROGRAMS)
   endif()
 endif()
 
+# The installed demo, run from a folder of its own, with the installed
+# programs.
+if(PROGRAMS STREQUAL "trired;triconv;digconv;jobset")
+  set(folder ${prefix}/somewhere)
+  file(MAKE_DIRECTORY ${folder})
+  execute_process(COMMAND bash ${prefix}/share/vorn/examples/demo.sh WORKING_DIRECTORY ${folder}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE transcript ERROR_VARIABLE errors TIMEOUT 120)
+  foreach(program ${PROGRAMS})
+    string(FIND "${transcript}" "== ${program} exit status: 0" at)
+    if(status OR at LESS 0)
+      fail("the installed demo did not run ${program}: status ${status}, ${errors}")
+    endif()
+  endforeach()
+  if(NOT EXISTS ${folder}/vorn-demo/SURVEY.OBS)
+    fail("the installed demo did not make its job folder in the folder it was run from")
+  endif()
+endif()
 file(REMOVE_RECURSE ${prefix})
 message(STATUS "install check passed: ${PROGRAMS}")
