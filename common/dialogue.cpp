@@ -9,6 +9,12 @@
 #include "joblock.h"
 #include "journal.h"
 
+#include "suite_folders.h"
+
+#ifndef VORN_VERSION
+#error "VORN_VERSION must name the suite's version"
+#endif
+
 namespace vorn {
 
 namespace {
@@ -205,6 +211,48 @@ int runProgram(std::string_view programName, const std::function<void(Console&)>
                  failure.what());
     return 2;
   }
+}
+
+std::string_view suiteVersion() { return VORN_VERSION; }
+
+namespace {
+
+// Writes the whole text to standard output; false when it cannot.
+bool printOut(std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+std::string helpText(const ProgramInfo& info) {
+  std::string text(info.help);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  const std::string page = manualPagePath(info.name);
+  text += "\nThe manual page: man " + std::string(info.name);
+  if (!page.empty()) text += " (" + page + ")";
+  text += "\n";
+  return text;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, const ProgramInfo& info, const std::function<void(Console&)>& mainFlow) {
+  if (argc <= 1) return runProgram(info.name, mainFlow);
+  const std::string_view argument = argv[1];
+  std::string text;
+  if (argc == 2 && argument == "--help") {
+    text = helpText(info);
+  } else if (argc == 2 && argument == "--version") {
+    text = std::string(info.name) + " " + std::string(suiteVersion()) + "\n";
+  } else {
+    std::fprintf(stderr, "usage: %.*s [--help | --version] (the program asks its questions on the console)\n",
+                 static_cast<int>(info.name.size()), info.name.data());
+    return 2;
+  }
+  if (!printOut(text)) {
+    std::fprintf(stderr, "%.*s: write failed on standard output\n", static_cast<int>(info.name.size()),
+                 info.name.data());
+    return 2;
+  }
+  return 0;
 }
 
 }  // namespace vorn

@@ -108,4 +108,21 @@ struct FailedRun {};
 // PROGRAM OF THE SUITE IS RUNNING IN THIS FOLDER - STOP" and status 1.
 int runProgram(std::string_view programName, const std::function<void(Console&)>& mainFlow);
 
+// What a program tells about itself on its command line.
+struct ProgramInfo {
+  std::string_view name;  // as the program is run: "trired"
+  std::string_view help;  // what it does and the files it reads and writes
+};
+
+// The whole life of a program: its arguments first, then its main flow
+// (runProgram above). Without arguments the main flow runs. --help prints
+// `info.help` and where the manual page is, --version the name and the
+// suite's version, each with status 0; any other argument gives a one-line
+// usage on standard error and status 2. When there are arguments nothing
+// is read from the console and no file is opened or created.
+int runProgram(int argc, char** argv, const ProgramInfo& info, const std::function<void(Console&)>& mainFlow);
+
+// The suite's version, as its build names it.
+std::string_view suiteVersion();
+
 }  // namespace vorn

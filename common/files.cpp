@@ -28,6 +28,16 @@ void removeFile(const std::string& path) {
 
 // ---- InputFile ----
 
+namespace {
+
+// What editors and other programs put into text files beyond the lines:
+// a UTF-8 byte-order mark before the first line, and a DOS end-of-file
+// mark (Ctrl-Z) after the last.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kEndOfFileMark = '\x1A';
+
+}  // namespace
+
 std::optional<InputFile> InputFile::openExisting(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
@@ -44,7 +54,9 @@ InputFile::InputFile(InputFile&& other) noexcept
       capacity_(std::exchange(other.capacity_, 0)),
       length_(other.length_),
       haveLine_(other.haveLine_),
-      pushedBack_(other.pushedBack_) {}
+      pushedBack_(other.pushedBack_),
+      atStart_(other.atStart_),
+      atEndMark_(other.atEndMark_) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
@@ -57,6 +69,8 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     length_ = other.length_;
     haveLine_ = other.haveLine_;
     pushedBack_ = other.pushedBack_;
+    atStart_ = other.atStart_;
+    atEndMark_ = other.atEndMark_;
   }
   return *this;
 }
@@ -73,6 +87,10 @@ bool InputFile::readLine(std::string_view& line) {
     return true;
   }
   pushedBack_ = false;
+  if (atEndMark_) {
+    haveLine_ = false;
+    return false;
+  }
   errno = 0;
   ssize_t n = ::getline(&buffer_, &capacity_, file_);
   if (n < 0) {
@@ -81,9 +99,29 @@ bool InputFile::readLine(std::string_view& line) {
     return false;
   }
   std::size_t len = static_cast<std::size_t>(n);
-  if (len > 0 && buffer_[len - 1] == '\n') --len;
+  bool lineEnd = len > 0 && buffer_[len - 1] == '\n';
+  if (lineEnd) --len;
   if (len > 0 && buffer_[len - 1] == '\r') --len;
-  length_ = len;
+  std::size_t begin = 0;
+  if (atStart_ && std::string_view(buffer_, len).starts_with(kByteOrderMark)) begin = kByteOrderMark.size();
+  atStart_ = false;
+  if (const void* mark = std::memchr(buffer_ + begin, kEndOfFileMark, len - begin)) {
+    // The file ends at the mark: the text before it on its line is the
+    // last line, and a mark at the start of a line leaves no line.
+    len = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_);
+    atEndMark_ = true;
+    lineEnd = false;
+  }
+  if (len == begin && !lineEnd) {
+    // Nothing but the marks: no line (a file holding only a byte-order
+    // mark is empty).
+    haveLine_ = false;
+    return false;
+  }
+  // The line is moved to the buffer's start so that it stays the line
+  // handed out by pushBack.
+  if (begin > 0) std::memmove(buffer_, buffer_ + begin, len - begin);
+  length_ = len - begin;
   haveLine_ = true;
   line = std::string_view(buffer_, length_);
   return true;
@@ -94,6 +132,8 @@ void InputFile::rewind() {
   std::clearerr(file_);
   haveLine_ = false;
   pushedBack_ = false;
+  atStart_ = true;
+  atEndMark_ = false;
 }
 
 ReadOutcome InputFile::read(const RecordFormat& format, std::initializer_list<Target> targets) {

@@ -24,7 +24,9 @@ bool sameFile(const std::string& a, const std::string& b);
 void removeFile(const std::string& path);
 
 // A text file read line by line. Lines may end in LF or CRLF; the line
-// handed out has neither. One line can be pushed back.
+// handed out has neither. A UTF-8 byte-order mark at the start of the file
+// is skipped, and a Ctrl-Z (byte 26) ends the file where it stands. One
+// line can be pushed back.
 class InputFile : public LineSource {
  public:
   // Opens an existing file; returns nothing when it does not exist. Any
@@ -57,6 +59,8 @@ class InputFile : public LineSource {
   std::size_t length_ = 0;
   bool haveLine_ = false;
   bool pushedBack_ = false;
+  bool atStart_ = true;     // the next line read is the file's first
+  bool atEndMark_ = false;  // a Ctrl-Z was met: nothing more is read
 };
 
 // A file written record by record from its start (create-or-reuse: an

@@ -81,8 +81,8 @@ RunSummary summarize(const StartingBenchmark& start, const EndingBenchmark& endi
 
 // Everything from the units question on. The observation and control files
 // are replaced only when the run gets to its end; an invalid setup leaves
-// them as they were.
-void convert(Console& console, InputFile& levFile, RecordSink& results, ObservationFiles& files,
+// them as they were and gives false.
+bool convert(Console& console, InputFile& levFile, RecordSink& results, ObservationFiles& files,
              std::int32_t suffix) {
   DataUnit unit = askDataUnit(console, results);
   ScalingState scaling;
@@ -96,7 +96,7 @@ void convert(Console& console, InputFile& levFile, RecordSink& results, Observat
   while (std::optional<TdsSetup> setup = reader.nextSetup()) {
     if (!completeSetup(*setup, run, files.observations, console, results)) {
       writeInputError({&console}, reader.lineCounter(), reader.lastLine().text);
-      return;
+      return false;
     }
   }
 
@@ -105,6 +105,7 @@ void convert(Console& console, InputFile& levFile, RecordSink& results, Observat
   writeShortResultsBlock({&results, &console}, summarize(start, ending, run), unit.name);
   writeControlFile(files, unit.controlLetter);
   commitObservationFiles(files);
+  return true;
 }
 
 }  // namespace
@@ -126,21 +127,25 @@ void run(Console& console) {
     std::optional<InputFile> levFile = InputFile::openExisting(levPath);
     if (!levFile) {
       console.write(kLevNotFound);
-      return;
+      stopOnFailure();
     }
     // Under another name (a link) the .LEV file could be one the run writes:
     // creating the results file would empty it.
     if (inputIsJobOutput(levPath, {resultsName, observationName, controlName})) {
       writeInputIsJobOutput(console);
-      return;
+      stopOnFailure();
     }
-    OutputFile results = OutputFile::create(std::string(trimBlanks(resultsName)));
+    // The report replaces the old one at the stop, also at a stop on an
+    // invalid setup (with what was written up to it); a run that dies, or
+    // starts over, leaves the old report.
+    ReplacementFile results(std::string(trimBlanks(resultsName)));
     std::optional<ObservationFiles> files =
         openObservationFiles(console, observationName, controlName, kTopconObservationHeader, jobName);
     if (!files) continue;
 
-    convert(console, *levFile, results, *files, suffix);
-    results.close();
+    const bool completed = convert(console, *levFile, results, *files, suffix);
+    results.commit();
+    if (!completed) stopOnFailure();
     return;
   }
 }

@@ -1,4 +1,7 @@
 #include "common/dialogue.h"
 #include "digconv/flow.h"
+#include "digconv/help.h"
 
-int main() { return vorn::runProgram("digconv", vorn::digconv::run); }
+int main(int argc, char** argv) {
+  return vorn::runProgram(argc, argv, {"digconv", vorn::digconv::kHelp}, vorn::digconv::run);
+}

@@ -1,48 +1,87 @@
 #!/usr/bin/env bash
-# Runs the built programs for real in a fresh folder demo/, on the example
-# data under examples/data, answering their questions from the files
-# examples/<program>.answers, and shows their console and the files each
-# one wrote.
+# Runs the suite's programs for real on the example data, in a fresh job
+# folder: jobset, trired, triconv and digconv, each answering its questions
+# from examples/<program>.answers. The transcript shows each program's
+# console with every answer where it is typed, then the files it wrote.
+#
+#   demo.sh [PROGRAMS] [FOLDER]
+#
+# PROGRAMS is the folder of the programs, or a build folder holding bin/
+# (default: the build/ beside this source tree, or the bin/ of the prefix
+# this script is installed under). FOLDER is the job folder to make (default:
+# demo/ in the source tree, or ./vorn-demo when installed); it is emptied
+# first.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-bin=$build/bin
-demo=$root/demo
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -f "$here/../CMakeLists.txt" ]; then
+  root=$(cd "$here/.." && pwd)
+  default_bin=$root/build
+  default_demo=$root/demo
+else
+  # Installed as PREFIX/share/vorn/examples.
+  default_bin=$(cd "$here/../../.." && pwd)/bin
+  default_demo=$PWD/vorn-demo
+fi
+bin=${1:-$default_bin}
+[ -d "$bin/bin" ] && bin=$bin/bin
+bin=$(cd "$bin" && pwd)
+demo=${2:-$default_demo}
 
 rm -rf "$demo"
 mkdir -p "$demo"
-cp "$root"/examples/data/* "$demo"/
-# The zone lists JOBSET reads come with the suite; a job folder gets a copy.
-for f in TABLE.DAT ZONE.DAT; do
-  if [ -f "$root/data/$f" ]; then cp "$root/data/$f" "$demo/"; fi
-done
+demo=$(cd "$demo" && pwd)
+cp "$here"/data/* "$demo"/
 
 # The folder's lock file (VORN.LCK, empty, left by the first program) is
 # not one of the files a program writes.
 snapshot() { (cd "$demo" && for f in *; do [ -f "$f" ] && [ "$f" != VORN.LCK ] && printf '%s %s\n' "$(cksum < "$f")" "$f"; done) | sort; }
 
-ran_jobset=no
+# The console of a program run on the first $1 answers only, in a scratch
+# copy of the job folder: the program stops at the next question.
+console_after() {
+  local n=$1 prog=$2 answers=$3 scratch
+  scratch=$(mktemp -d)
+  cp -p "$demo"/* "$scratch"/ 2>/dev/null || true
+  (cd "$scratch" && head -n "$n" "$answers" | "$bin/$prog" 2>/dev/null) || true
+  rm -rf "$scratch"
+}
+
+# Runs the program on all its answers in the job folder and prints its
+# console with each answer after the question it answers: the console up
+# to the k-th question is what a run given k-1 answers shows.
+transcript() {
+  local prog=$1 answers=$2 count k size=0 status=0 out
+  out=$(mktemp)
+  count=$(wc -l < "$answers")
+  for ((k = 0; k < count; k++)); do
+    console_after "$k" "$prog" "$answers" > "$out"
+    tail -c +$((size + 1)) "$out"
+    size=$(wc -c < "$out")
+    sed -n "$((k + 1))p" "$answers"
+  done
+  (cd "$demo" && "$bin/$prog" < "$answers" > "$out") || status=$?
+  tail -c +$((size + 1)) "$out"
+  rm -f "$out"
+  echo "== $prog exit status: $status"
+}
+
 for prog in jobset trired triconv digconv; do
-  answers=$root/examples/$prog.answers
+  answers=$here/$prog.answers
   if [ ! -x "$bin/$prog" ] || [ ! -f "$answers" ]; then continue; fi
-  if [ $prog != jobset ] && [ $ran_jobset = no ] && [ ! -f "$demo/TEMP.JOB" ]; then
+  if [ $prog != jobset ] && [ ! -f "$demo/TEMP.JOB" ]; then
     printf 'SURVEY\r\n' > "$demo/TEMP.JOB"
   fi
   before=$(snapshot)
   echo "================================================================"
-  echo "== $prog, answers from examples/$prog.answers"
+  echo "== $prog, answers from examples/$prog.answers, each shown where it is typed"
   echo "================================================================"
-  status=0
-  (cd "$demo" && "$bin/$prog" < "$answers") || status=$?
-  echo "== $prog exit status: $status"
+  transcript "$prog" "$answers"
   after=$(snapshot)
   changed=$(comm -13 <(echo "$before") <(echo "$after") | awk '{print $3}')
   for f in $changed; do
     echo "---------------- $f written by $prog ----------------"
     tr -d '\r' < "$demo/$f"
   done
-  [ $prog = jobset ] && ran_jobset=yes
 done
 echo "================================================================"
 echo "== the job folder: $demo"

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "common/console.h"
+#include "common/dialogue.h"
 #include "fuzz_input.h"
 
 namespace vorn::fuzz {
@@ -104,7 +105,11 @@ bool runFlow(Flow flow, std::string_view answers, std::string& console, std::str
   {
     Console c(in, out);
     try {
-      flow(c);
+      try {
+        flow(c);
+      } catch (const FailedRun&) {
+        // A stop on the program's own message: its ordinary end.
+      }
       c.flush();
     } catch (const IoFailure& failure) {
       if (failure.file != "standard input" && (allowedFailure.empty() || failure.file != allowedFailure)) {

@@ -29,7 +29,8 @@ const RecordFormat kFlowPlotgen("(' - PLOTGEN - CREATION OF .DXF FILE')");
 
 constexpr std::size_t kJobSetNameLength = 20;
 // JOBSET's scratch file; the conversions are made in memory, the file is
-// only kept in the folder as the package expects.
+// only kept in the folder as the package expects (created with the first
+// file JOBSET writes).
 constexpr const char* kScratchFile = "TEMP.FIL";
 constexpr const char* kBatchFile = "DXF.BAT";
 
@@ -55,6 +56,7 @@ std::string askJobName(Console& console) {
   do {
     name = askText(console, kJobNameQuestion, {}, kJobSetNameLength);
   } while (isBlank(name));
+  createIfMissing(kScratchFile);
   ReplacementFile jobFile(kJobFile);
   jobFile.write(kJobNameRecord, {Value::characters(trimRight(name))});
   jobFile.commit();
@@ -82,23 +84,28 @@ void writeDxfBatch(std::string_view jobName) {
   file.commit();
 }
 
-// Opens the job's definition file (created empty when missing), reads it,
-// runs the menu, then writes the file and DXF.BAT.
+// Reads the job's definition file; a missing one reads as an empty one.
+// Returns whether the read was complete.
+bool readDefinitionFile(const std::string& path, ProjectDefinition& definition, bool projectChanged) {
+  std::optional<InputFile> file = InputFile::openExisting(path);
+  if (file) return readProjectDefinition(*file, definition, projectChanged);
+  if (!projectChanged) definition = defaultProjectDefinition();
+  return false;
+}
+
+// Reads the job's definition file, runs the menu, then writes the file and
+// DXF.BAT. A new project's file comes into being only here, when the menu
+// is left: a run that ends early leaves no empty file behind.
 void editProject(Console& console, std::string_view jobName, OpenProject& project, bool projectChanged) {
   const std::string definitionPath = jobFilePath(jobName, ".DEF");
-  createIfMissing(definitionPath);
-  bool complete = false;
-  {
-    std::optional<InputFile> file = InputFile::openExisting(definitionPath);
-    if (!file) throwIoFailure("open", definitionPath, "the file disappeared");
-    complete = readProjectDefinition(*file, project.definition, projectChanged);
-  }
+  const bool complete = readDefinitionFile(definitionPath, project.definition, projectChanged);
   if (complete) {
     project.unitLabel = unitLabel(project.definition);
   } else if (!projectChanged) {
     project.unitLabel = std::string(kUnitLabelLength, ' ');
   }
   runSettingsMenu(console, project, jobName);
+  createIfMissing(kScratchFile);
   writeDefinitionFile(definitionPath, project.definition);
   writeDxfBatch(jobName);
 }
@@ -111,9 +118,10 @@ void showProgramFlow(Console& console) {
 
 }  // namespace
 
+// TEMP.JOB and TEMP.FIL come into being with the first answer that needs
+// them (the job name, or leaving the menu), never before: a console that
+// ends before any answer leaves the folder as it was.
 void run(Console& console) {
-  createIfMissing(kJobFile);
-  createIfMissing(kScratchFile);
   std::optional<std::string> knownJob = readJobName();
   std::string jobName = knownJob ? *knownJob : askJobName(console);
   OpenProject project;

@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "common/freeformat.h"
 #include "common/records.h"
+#include "common/suite_folders.h"
 
 namespace vorn::jobset {
 
@@ -39,16 +40,22 @@ const std::array<ListPage, 3> kPages = {{
 }};
 constexpr std::size_t kListLines = 60;
 
+// A zone list from the job folder, or else from the suite's data folder;
+// found in neither, an input/output failure that names both.
 InputFile openZoneFile(const char* name) {
-  std::optional<InputFile> file = InputFile::openExisting(name);
-  if (!file) throwIoFailure("open", name, ENOENT);
-  return std::move(*file);
+  if (std::optional<InputFile> file = InputFile::openExisting(name)) return std::move(*file);
+  const std::string suiteFolder = suiteDataFolder();
+  if (!suiteFolder.empty()) {
+    if (std::optional<InputFile> file = InputFile::openExisting(suiteFolder + "/" + name)) return std::move(*file);
+    throwIoFailure("open", name, "not found in the job folder nor in " + suiteFolder);
+  }
+  throwIoFailure("open", name, "not found in the job folder");
 }
 
-ZoneLine readZoneLine(InputFile& file, const char* name, std::int32_t lineNumber) {
+ZoneLine readZoneLine(InputFile& file, std::int32_t lineNumber) {
   ZoneLine line(kZoneLineLength, ' ');
   if (file.read(kZoneLineRecord, {line}) != ReadOutcome::Done)
-    throwIoFailure("read", name, "the file ends before line " + std::to_string(lineNumber));
+    throwIoFailure("read", file.path(), "the file ends before line " + std::to_string(lineNumber));
   return line;
 }
 
@@ -58,7 +65,7 @@ std::vector<ZoneLine> readZoneList() {
   InputFile file = openZoneFile(kZoneListFile);
   std::vector<ZoneLine> lines;
   for (std::size_t k = 1; k <= kListLines; ++k)
-    lines.push_back(readZoneLine(file, kZoneListFile, static_cast<std::int32_t>(k)));
+    lines.push_back(readZoneLine(file, static_cast<std::int32_t>(k)));
   return lines;
 }
 
@@ -90,7 +97,7 @@ std::int32_t chooseZone(Console& console) {
 ZoneLine lookUpZone(std::int32_t zoneNumber) {
   InputFile file = openZoneFile(kZoneDescriptionFile);
   ZoneLine line(kZoneLineLength, ' ');
-  for (std::int32_t k = 1; k <= zoneNumber; ++k) line = readZoneLine(file, kZoneDescriptionFile, k);
+  for (std::int32_t k = 1; k <= zoneNumber; ++k) line = readZoneLine(file, k);
   return line;
 }
 

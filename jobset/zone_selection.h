@@ -1,6 +1,7 @@
 // The choice between an assumed coordinate system and a state plane zone:
 // the paged zone list of TABLE.DAT and the description line of a zone in
-// ZONE.DAT. Both files are read from the working folder.
+// ZONE.DAT. Each is read from the job folder when it is there, otherwise
+// from the suite's data folder (installed with the programs).
 #pragma once
 
 #include <cstdint>

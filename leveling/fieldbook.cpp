@@ -14,13 +14,19 @@ struct FirstItem {
   std::string_view rest;  // the columns after the item (starting with its blank)
 };
 
+// What separates items: the blank, and the tab that a spreadsheet or
+// another program puts where a blank would be.
+constexpr std::string_view kSeparators = " \t";
+
+bool onlySeparators(std::string_view text) { return text.find_first_not_of(kSeparators) == std::string_view::npos; }
+
 // The first item; not found when the columns are blank or the item runs
 // into column 80.
 FirstItem findFirstItem(std::string_view columns) {
   FirstItem first;
-  std::size_t begin = columns.find_first_not_of(' ');
+  std::size_t begin = columns.find_first_not_of(kSeparators);
   if (begin == std::string_view::npos) return first;
-  std::size_t end = columns.find(' ', begin);
+  std::size_t end = columns.find_first_of(kSeparators, begin);
   if (end == std::string_view::npos) {
     // A shorter line reads as padded with blanks: its item ends before
     // column 80. A full one has its item reaching column 80.
@@ -56,7 +62,7 @@ FieldLine classifyRunLine(std::string_view line) {
   std::string_view columns = fieldLineColumns(line);
   FirstItem first = findFirstItem(columns);
   if (!first.found) return result;
-  if (isBlank(first.rest)) {
+  if (onlySeparators(first.rest)) {
     result.kind = FieldLineKind::Station;
     result.item = first.item;
     return result;
@@ -71,7 +77,7 @@ FieldLine classifyRunLine(std::string_view line) {
 
 bool isStationLine(std::string_view line) {
   FirstItem first = findFirstItem(fieldLineColumns(line));
-  return first.found && isBlank(first.rest);
+  return first.found && onlySeparators(first.rest);
 }
 
 bool sightPassesWireChecks(const WireReadings& sight) {

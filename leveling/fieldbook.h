@@ -3,7 +3,8 @@
 // wire readings each, and station lines name the point the foresight rod of
 // the setup before stood on.
 //
-// A line is read as exactly 80 columns; only the blank separates items.
+// A line is read as exactly 80 columns; the blank separates items, and so
+// does a tab (one column), as in a book saved from a spreadsheet.
 // The readers here work on one line alone and never look at the next one.
 #pragma once
 

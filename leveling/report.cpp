@@ -39,6 +39,7 @@ const RecordFormat kDifferencesHeading(
     "ESTIMATE',/)");
 const RecordFormat kDifferenceLine("(2(1X,A),2(2X,F12.4))");
 const RecordFormat kInputError("(' NO FILES UPDATED ERROR IN INPUT AT LINE ',I5,/,' LINE IS',/,1X,78A1)");
+const RecordFormat kNoStartLine("(' NO START LINE (A STATION NAME AND ITS ELEVATION) IN THE FIELD BOOK - STOP')");
 
 // The coefficient from which on the corrections count as applied.
 constexpr double kCorrectionsThreshold = 0.01;
@@ -126,5 +127,7 @@ void writeInputError(Destinations out, std::int32_t lineNumber, std::string_view
   RecordSink::writeEach(out, kInputError,
                         {lineNumber, Value::characters(std::string_view(columns.data(), columns.size()))});
 }
+
+void writeNoStartLine(Destinations out) { RecordSink::writeEach(out, kNoStartLine); }
 
 }  // namespace vorn

@@ -54,4 +54,7 @@ void writeDifferenceLine(Destinations out, const StationEntry& from, const Stati
 // the line (read as 80 columns, so a short line is blank-padded).
 void writeInputError(Destinations out, std::int32_t lineNumber, std::string_view line);
 
+// The stop of a field book that ends before its start line.
+void writeNoStartLine(Destinations out);
+
 }  // namespace vorn

@@ -1,4 +1,7 @@
 #include "common/dialogue.h"
 #include "triconv.h"
+#include "triconv/help.h"
 
-int main() { return vorn::runProgram("triconv", vorn::triconv::run); }
+int main(int argc, char** argv) {
+  return vorn::runProgram(argc, argv, {"triconv", vorn::triconv::kHelp}, vorn::triconv::run);
+}

@@ -61,7 +61,7 @@ Dialogue askNaming(Console& console) {
   return d;
 }
 
-ReductionSettings askUnitsAndStadia(Console& console, OutputFile& results) {
+ReductionSettings askUnitsAndStadia(Console& console, RecordSink& results) {
   const LengthUnit unit = askChoice(console, kUnitsQuestion, '1', "12") == '1' ? LengthUnit::Feet : LengthUnit::Meters;
   ReductionSettings settings = settingsForUnits(unit, unit);
   settings.curvatureCoefficient = 0.0;
@@ -95,7 +95,7 @@ double knownClosingElevation(Console& console, const LevelRun& run) {
   return askKnownClosingElevation(console, closing);
 }
 
-void reportRun(Console& console, OutputFile& results, const LevelRun& run, const ReductionSettings& settings) {
+void reportRun(Console& console, RecordSink& results, const LevelRun& run, const ReductionSettings& settings) {
   writeShortResultsBlock({&results, &console}, summarizeRun(run, settings), settings.elevationUnitName);
   writeStationHeading({&results, &console});
   for (const StationEntry& station : run.stations) writeStationLine({&results, &console}, station);
@@ -107,15 +107,19 @@ void reportRun(Console& console, OutputFile& results, const LevelRun& run, const
 
 // Walks the field book from its start line to its end, writing every
 // setup's records and rows. Gives the run, or nothing when the book has no
-// start line or the walk stopped on an input error.
-std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, OutputFile& results,
+// start line or the walk stopped on an input error (either reported on the
+// console).
+std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, RecordSink& results,
                                       ObservationFiles& files, const ReductionSettings& settings,
                                       TurningPoints& turningPoints) {
   std::int32_t lineNumber = 0;
   std::string_view line;
   FieldLine start;
   while (start.kind != FieldLineKind::Start) {
-    if (!book.readLine(line)) return std::nullopt;
+    if (!book.readLine(line)) {
+      writeNoStartLine({&console});
+      return std::nullopt;
+    }
     ++lineNumber;
     start = classifyStartSearchLine(line);
   }
@@ -155,7 +159,8 @@ std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, OutputF
 }
 
 // One conversion from the field-book question on. Starts over when the
-// observation or control file cannot be opened.
+// observation or control file cannot be opened; a stop on one of the
+// program's own messages ends the run (stopOnFailure).
 Ending convert(Console& console, const Dialogue& dialogue) {
   const JobFiles job{jobFileName(dialogue.jobName, ".3WR"), jobFileName(dialogue.jobName, ".OBS"),
                      jobFileName(dialogue.jobName, ".CTL")};
@@ -166,14 +171,17 @@ Ending convert(Console& console, const Dialogue& dialogue) {
   std::optional<InputFile> book = InputFile::openExisting(bookName);
   if (!book) {
     console.write(kFieldBookNotFound);
-    return Ending::Stop;
+    stopOnFailure();
   }
   if (inputIsJobOutput(bookName, {job.results, job.observations, job.control})) {
     writeInputIsJobOutput(console);
-    return Ending::Stop;
+    stopOnFailure();
   }
 
-  OutputFile results = OutputFile::create(std::string(trimBlanks(job.results)));
+  // The report replaces the old one at the stop, also at a stop on an
+  // error in the field book (with what was written up to it); a run that
+  // dies, or starts over, leaves the old report.
+  ReplacementFile results(std::string(trimBlanks(job.results)));
   std::optional<ObservationFiles> files = openObservationFiles(console, job.observations, job.control,
                                                                kThreeWireObservationHeader, dialogue.jobName);
   if (!files) return Ending::StartOver;
@@ -184,8 +192,8 @@ Ending convert(Console& console, const Dialogue& dialogue) {
   TurningPoints turningPoints{dialogue.prefix, dialogue.suffix};
   std::optional<LevelRun> run = walkFieldBook(console, *book, results, *files, settings, turningPoints);
   if (!run) {
-    results.close();
-    return Ending::Stop;  // the observation and control files stay as they were
+    results.commit();
+    stopOnFailure();  // the observation and control files stay as they were
   }
 
   const double known = knownClosingElevation(console, *run);
@@ -193,8 +201,9 @@ Ending convert(Console& console, const Dialogue& dialogue) {
   closeRun(*run, known, settings);
   reportRun(console, results, *run, settings);
   writeControlFile(*files, settings.elevationUnit == LengthUnit::Meters ? 'M' : 'F');
-  results.close();
+  results.prepare();
   commitObservationFiles(*files);
+  results.commit();
   return Ending::Stop;
 }
 

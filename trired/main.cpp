@@ -1,4 +1,5 @@
 #include "common/dialogue.h"
 #include "trired.h"
+#include "trired/help.h"
 
-int main() { return vorn::runProgram("trired", trired::run); }
+int main(int argc, char** argv) { return vorn::runProgram(argc, argv, {"trired", trired::kHelp}, trired::run); }

@@ -67,7 +67,7 @@ LengthUnit unitOfChoice(char choice) {
 }
 
 // The six questions; the units and stadia lines go to the results file.
-ReductionSettings askSettings(Console& console, OutputFile& results) {
+ReductionSettings askSettings(Console& console, RecordSink& results) {
   LengthUnit rodUnit = unitOfChoice(askChoice(console, kRodUnitQuestion, '1', "123"));
   LengthUnit elevationUnit = unitOfChoice(askChoice(console, kElevationUnitQuestion, '1', "123"));
   ReductionSettings settings = settingsForUnits(rodUnit, elevationUnit);
@@ -95,14 +95,17 @@ void countLine(std::int32_t& lineNumber) {
 
 // Walks the field book: seeks the start line, then reduces every setup and
 // records every station. Gives nothing when the program is to stop: no
-// start line, or a malformed setup line (reported on the console).
-std::optional<LevelRun> walkFieldBook(Console& console, OutputFile& results, InputFile& book,
+// start line, or a malformed setup line (either reported on the console).
+std::optional<LevelRun> walkFieldBook(Console& console, RecordSink& results, InputFile& book,
                                       const ReductionSettings& settings) {
   std::int32_t lineNumber = 0;
   std::string_view line;
   FieldLine start;
   do {
-    if (!book.readLine(line)) return std::nullopt;
+    if (!book.readLine(line)) {
+      writeNoStartLine({&console});
+      return std::nullopt;
+    }
     countLine(lineNumber);
     start = classifyStartSearchLine(line);
   } while (start.kind != FieldLineKind::Start);
@@ -131,7 +134,7 @@ std::optional<LevelRun> walkFieldBook(Console& console, OutputFile& results, Inp
 }
 
 // The closing elevation, the report and the least-squares data file.
-void reportRun(Console& console, OutputFile& results, const JobFiles& files, LevelRun& run,
+void reportRun(Console& console, ReplacementFile& results, const JobFiles& files, LevelRun& run,
                const ReductionSettings& settings) {
   const StationEntry& closing = closingStation(run);
   double knownClosingElevation = closesOnStart(run)
@@ -151,7 +154,9 @@ void reportRun(Console& console, OutputFile& results, const JobFiles& files, Lev
     writeDifferenceRecord(leastSquares, run.stations[k - 1], run.stations[k], difference);
     writeDifferenceLine({&results, &console}, run.stations[k - 1], run.stations[k], difference);
   }
-  results.close();
+  results.prepare();
+  leastSquares.prepare();
+  results.commit();
   leastSquares.commit();
 }
 
@@ -162,7 +167,7 @@ void run(Console& console) {
   std::optional<std::string> jobName = readJobFile();
   if (!jobName) {
     console.write(kNoJobFile);
-    return;
+    stopOnFailure();
   }
   const JobFiles files = jobFiles(*jobName);
 
@@ -173,21 +178,24 @@ void run(Console& console) {
   std::optional<InputFile> book = InputFile::openExisting(fieldBookPath);
   if (!book) {
     console.write(kFieldBookNotFound);
-    return;
+    stopOnFailure();
   }
   if (inputIsJobOutput(fieldBookPath, {files.resultsPath, files.leastSquaresPath})) {
     writeInputIsJobOutput(console);
-    return;
+    stopOnFailure();
   }
-  OutputFile results = OutputFile::create(files.resultsPath);
+  // The report replaces the old one at the stop, also at a stop on an
+  // error in the field book (with what was written up to it); a run that
+  // dies leaves the old report.
+  ReplacementFile results(files.resultsPath);
   createEmptyIfAbsent(files.leastSquaresPath);
 
   const ReductionSettings settings = askSettings(console, results);
   writeSetupHeading({&results, &console});
   std::optional<LevelRun> levelRun = walkFieldBook(console, results, *book, settings);
   if (!levelRun) {
-    results.close();
-    return;
+    results.commit();
+    stopOnFailure();
   }
   reportRun(console, results, files, *levelRun, settings);
 }

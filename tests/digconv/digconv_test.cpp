@@ -428,7 +428,7 @@ TEST_F(Digconv, InvalidSetupStopsAndUpdatesNoFile) {
       job.write("SURVEY.CTL", kOldControl);
     }
     RunResult r = job.run("digconv", modeAnswers(mode, "1") + kEnterToTheSetups + lf({"", ""}));
-    EXPECT_EQ(r.status, 0) << mode.id;
+    EXPECT_EQ(r.status, 1) << mode.id;
     const std::string row1 = "     1   1.000  1.100    10.0     10.0         10.         10.      99.900\n";
     EXPECT_NE(r.console.find(row1 + lf({"NO FILES UPDATED ERROR IN INPUT AT LINE     7", "LINE IS",
                                         (g("1400 1000 0", ",x,,0,L") + blanks(80)).substr(0, 78),
@@ -469,6 +469,7 @@ TEST_F(Digconv, ConsoleInputEndingUpdatesNoFile) {
       if (mode.oldFiles) {
         job.write("SURVEY.OBS", kOldObservations);
         job.write("SURVEY.CTL", kOldControl);
+        job.write("SURVEY.3WR", "OLD REPORT\r\n");
       }
       RunResult r = job.run("digconv", modeAnswers(mode, "200") + cut.answers);
       std::string id = std::string(mode.id) + ", " + cut.id;
@@ -478,9 +479,10 @@ TEST_F(Digconv, ConsoleInputEndingUpdatesNoFile) {
       if (mode.oldFiles) {
         EXPECT_EQ(job.read("SURVEY.OBS"), kOldObservations) << id;
         EXPECT_EQ(job.read("SURVEY.CTL"), kOldControl) << id;
+        EXPECT_EQ(job.read("SURVEY.3WR"), "OLD REPORT\r\n") << id;
         EXPECT_EQ(job.files(), kAllFiles) << id;
       } else {
-        EXPECT_EQ(job.files(), (std::vector<std::string>{"SURVEY.3WR", "SURVEY.LEV", "TEMP.JOB"})) << id;
+        EXPECT_EQ(job.files(), (std::vector<std::string>{"SURVEY.LEV", "TEMP.JOB"})) << id;
       }
     }
   }
@@ -551,7 +553,7 @@ TEST_F(Digconv, JobNameAndSuffixQuestions) {
 TEST_F(Digconv, MissingLevFileStops) {
   folder.remove("SURVEY.LEV");
   RunResult r = run(lf({"", "1"}));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.console.find("SURVEY.3WR          \nINPUT .LEV DATA FILE NOT FOUND - STOP\nStop - Program terminated.\n"),
             std::string::npos);
   EXPECT_EQ(folder.files(), (std::vector<std::string>{"TEMP.JOB"}));
@@ -561,7 +563,7 @@ TEST_F(Digconv, LevFileThatIsAlsoTheResultsFileIsRefused) {
   writeLev(kSurveyLines);
   ASSERT_EQ(::link((folder.path() + "/SURVEY.LEV").c_str(), (folder.path() + "/SURVEY.3WR").c_str()), 0);
   RunResult r = run(lf({"", "1"}));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.console.find("INPUT FILE IS ALSO AN OUTPUT FILE OF THE JOB - STOP\nStop - Program terminated.\n"),
             std::string::npos);
   EXPECT_EQ(folder.read("SURVEY.LEV"), fileOf(kSurveyLines));

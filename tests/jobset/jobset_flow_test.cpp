@@ -129,12 +129,12 @@ TEST(JobsetFlow, InputEndingAtAQuestionLeavesTheFileAsItWas) {
 }
 
 TEST(JobsetFlow, InputEndingAtTheNameOrChangeQuestion) {
+  // Before the first answer nothing is created.
   JobFolder first;
   RunResult r = first.run("jobset", "");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.console, kNameQuestion);
-  EXPECT_EQ(first.read("TEMP.JOB"), "");
-  EXPECT_EQ(first.files(), (std::vector<std::string>{"TEMP.FIL", "TEMP.JOB"}));
+  EXPECT_EQ(first.files(), std::vector<std::string>{});
 
   // At the change question the project is already written.
   JobFolder second;
@@ -143,6 +143,49 @@ TEST(JobsetFlow, InputEndingAtTheNameOrChangeQuestion) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(second.read("SURVEY.DEF"), joinCrlf(changed(defaultDefinitionLines(), {{7, "Y"}})));
   EXPECT_TRUE(second.exists("DXF.BAT"));
+}
+
+// TEMP.JOB, the .DEF file and the zone lists as an editor may save them:
+// a byte-order mark before the first line, a Ctrl-Z after the last.
+TEST(JobsetFlow, ByteOrderMarkAndCtrlZInItsFiles) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string ctrlZ = "\x1A";
+  const std::vector<std::string> zone1 = changed(defaultDefinitionLines(), {{1, "Y"}, {2, zoneTextLine(1)}, {17, "Y"}});
+  JobFolder folder;
+  folder.write("TEMP.JOB", bom + "SURVEY\r\n" + ctrlZ);
+  folder.write("SURVEY.DEF", bom + joinCrlf(zone1) + ctrlZ);
+  folder.write("TABLE.DAT", bom + tableFixture());
+  folder.write("ZONE.DAT", bom + zoneFixture() + ctrlZ);
+  RunResult r = folder.run("jobset", "\nN\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(countOf(r.console, "PROJECT IS           SURVEY              \n"), 1);
+  EXPECT_EQ(countOf(r.console, "(1) " + zoneFixtureLine(1).substr(0, 72) + "\n"), 1);
+  EXPECT_EQ(folder.read("SURVEY.DEF"), joinCrlf(zone1));
+  EXPECT_EQ(folder.read("DXF.BAT"), crlf({"COPY TEMP.DXF SURVEY.DXF", "ERASE TEMP.DXF"}));
+}
+
+// A project's .DEF file comes into being only when its menu is left: a run
+// that ends before leaves no empty one behind (the next run would take it
+// for a damaged file).
+TEST(JobsetFlow, RunEndingInTheMenuLeavesNoDefinitionFile) {
+  struct Case {
+    const char* id;
+    bool knownJob;
+    const char* input;
+    std::vector<std::string> files;  // afterwards, besides the zone lists
+  } cases[] = {
+      {"known job, at the item question", true, "", {"TEMP.JOB"}},
+      {"known job, at a value", true, "7\n", {"TEMP.JOB"}},
+      {"name typed, at the item question", false, "SURVEY\n", {"TEMP.FIL", "TEMP.JOB"}},
+      {"second project, at its menu", true, "\nY\nNEXT\n", {"DXF.BAT", "SURVEY.DEF", "TEMP.FIL", "TEMP.JOB"}},
+  };
+  for (const Case& c : cases) {
+    JobFolder folder;
+    if (c.knownJob) folder.write("TEMP.JOB", "SURVEY\r\n");
+    RunResult r = folder.run("jobset", c.input);
+    EXPECT_EQ(r.status, 2) << c.id;
+    EXPECT_EQ(folder.files(), c.files) << c.id;
+  }
 }
 
 }  // namespace

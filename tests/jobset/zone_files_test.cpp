@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "jobset_fixture.h"
+#include "support/child_process.h"
 
 namespace vorn::testing {
 namespace {
@@ -99,11 +101,11 @@ TEST(ShippedZoneLists, GeneratorMakesTheShippedFiles) {
   EXPECT_EQ(out.read("TABLE.DAT"), slurp(sourcePath("data/TABLE.DAT")));
 }
 
+// The job folder holds no zone list: the program run from its build reads
+// the source tree's.
 TEST(ShippedZoneLists, ZoneChosenFromThemIsReadBackByTheNextRun) {
   JobFolder folder;
-  folder.write("TABLE.DAT", slurp(sourcePath("data/TABLE.DAT")));
   const std::string zoneDat = slurp(sourcePath("data/ZONE.DAT"));
-  folder.write("ZONE.DAT", zoneDat);
   const std::string line130 = crlfLines(zoneDat)[129];
   // Zone 130 from the third page, NAD 1983 in meters.
   RunResult first = folder.run("jobset", "SURVEY\n1\n\n\n\n130\n2\n1\n\nN\n");
@@ -117,6 +119,66 @@ TEST(ShippedZoneLists, ZoneChosenFromThemIsReadBackByTheNextRun) {
                                         "\n(2) NAD 1983\n(3) METRIC\n"),
             1);
   EXPECT_EQ(folder.read("SURVEY.DEF"), written);
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"DXF.BAT", "SURVEY.DEF", "TEMP.FIL", "TEMP.JOB"}));
+}
+
+// A program installed under a prefix: a copy of the built program in
+// PREFIX/bin, the zone lists (or none) in PREFIX/share/vorn.
+class ZoneListLookup : public ::testing::Test {
+ protected:
+  ZoneListLookup() {
+    std::filesystem::create_directories(prefix.path() + "/bin");
+    std::filesystem::create_directories(prefix.path() + "/share/vorn");
+    std::filesystem::copy_file(programPath("jobset"), program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    job.write("TEMP.JOB", "SURVEY\r\n");
+  }
+  RunResult run(const std::string& answers) { return runChild(program, ChildOptions(job.path(), answers)); }
+
+  JobFolder prefix;
+  JobFolder job;
+  const std::string program = prefix.path() + "/bin/jobset";
+};
+
+TEST_F(ZoneListLookup, JobFolderFirstThenTheInstalledDataFolder) {
+  prefix.write("share/vorn/TABLE.DAT", tableFixture());
+  prefix.write("share/vorn/ZONE.DAT", zoneFixture());
+  // Zone 3 from the installed lists.
+  RunResult r = run("1\nN\n3\n2\n1\n\nN\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(countOf(r.console, shownTableLine(20) + "\n"), 1);
+  EXPECT_EQ(countOf(r.console, "(1) " + zoneFixtureLine(3).substr(0, 72) + "\n"), 1);
+  EXPECT_EQ(job.files(), (std::vector<std::string>{"DXF.BAT", "SURVEY.DEF", "TEMP.FIL", "TEMP.JOB"}));
+
+  // A ZONE.DAT of the job's own takes precedence.
+  job.write("ZONE.DAT", zoneFixture(2) + "3 THE JOB'S OWN ZONE 3\r\n");
+  r = run("\nN\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(countOf(r.console, "(1) 3 THE JOB'S OWN ZONE 3" + std::string(50, ' ') + "\n"), 1);
+}
+
+TEST_F(ZoneListLookup, ListsFoundNowhereEndTheRunNamingWhereItLooked) {
+  const std::vector<std::string> zone3 = changed(defaultDefinitionLines(), {{1, "Y"}, {2, zoneTextLine(3)}});
+  struct Case {
+    const char* id;
+    const char* file;
+    bool zoneProject;
+    const char* input;
+  } cases[] = {
+      {"TABLE.DAT when a zone is chosen", "TABLE.DAT", false, "1\nN\n3\n2\n1\n\nN\n"},
+      {"ZONE.DAT for a zone project", "ZONE.DAT", true, "\nN\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string before = joinCrlf(c.zoneProject ? zone3 : defaultDefinitionLines());
+    job.write("SURVEY.DEF", before);
+    RunResult r = run(c.input);
+    EXPECT_EQ(r.status, 2) << c.id;
+    EXPECT_EQ(r.errors, std::string("jobset: open failed on ") + c.file + ": not found in the job folder nor in " +
+                            prefix.path() + "/share/vorn\n")
+        << c.id;
+    EXPECT_EQ(job.read("SURVEY.DEF"), before) << c.id;
+    EXPECT_FALSE(job.exists("DXF.BAT")) << c.id;
+  }
 }
 
 }  // namespace

@@ -77,28 +77,27 @@ TEST(ZoneSelection, AssumedSystemReadsNeitherList) {
   EXPECT_EQ(folder.read("SURVEY.DEF"), joinCrlf(defaultDefinitionLines()));
 }
 
-TEST(ZoneSelection, MissingOrShortListsEndTheRunWithoutWritingTheProject) {
+// A list in the job folder is used even when the suite has a whole one:
+// one too short ends the run. (Lists missing everywhere: ZoneListLookup.)
+TEST(ZoneSelection, ShortListsEndTheRunWithoutWritingTheProject) {
   const std::vector<std::string> earlier = changed(defaultDefinitionLines(), {{17, "Y"}});
   const std::vector<std::string> zone3 = changed(earlier, {{1, "Y"}, {2, " 3"}});
   struct Case {
     const char* id;
-    int tableLines;  // 0: no TABLE.DAT
-    int zoneLines;   // 0: no ZONE.DAT
+    int tableLines;
+    int zoneLines;
     bool zoneProject;
     const char* input;
     const char* file;  // the file the report names
   } cases[] = {
-      {"no TABLE.DAT", 0, 130, false, "1\n\n3\n1\n\nN\n", "TABLE.DAT"},
       {"TABLE.DAT of 59 lines", 59, 130, false, "1\n\n3\n1\n\nN\n", "TABLE.DAT"},
-      {"no ZONE.DAT after a zone is chosen", 60, 0, false, "1\n\n3\n1\n\nN\n", "ZONE.DAT"},
-      {"no ZONE.DAT for a zone project", 60, 0, true, "\nN\n", "ZONE.DAT"},
       {"ZONE.DAT shorter than the zone number", 60, 2, true, "\nN\n", "ZONE.DAT"},
   };
   for (const Case& c : cases) {
     JobFolder folder;
     folder.write("TEMP.JOB", "SURVEY\r\n");
-    if (c.tableLines > 0) folder.write("TABLE.DAT", tableFixture(c.tableLines));
-    if (c.zoneLines > 0) folder.write("ZONE.DAT", zoneFixture(c.zoneLines));
+    folder.write("TABLE.DAT", tableFixture(c.tableLines));
+    folder.write("ZONE.DAT", zoneFixture(c.zoneLines));
     const std::string before = joinCrlf(c.zoneProject ? zone3 : earlier);
     folder.write("SURVEY.DEF", before);
     RunResult r = folder.run("jobset", c.input);

@@ -26,7 +26,8 @@ TEST(FieldBook, StartSearchLines) {
       {"S06 empty line", "", FieldLineKind::Ignored, "", 0},
       {"S07 blank line", "      ", FieldLineKind::Ignored, "", 0},
       {"S08 leading blanks", "   BM-17    -12.5E1", FieldLineKind::Start, "BM-17", -125.0},
-      {"S09 tab is not a separator", "BM-17\t1250", FieldLineKind::Ignored, "", 0},
+      {"S09 tab separates as a blank does", "BM-17\t1250", FieldLineKind::Start, "BM-17", 1250.0},
+      {"S14 tabs before and between", "\t\tBM-17\t \t1250.5\tOK", FieldLineKind::Start, "BM-17", 1250.5},
       {"S10 first item reaches column 80", item(80) + " 12", FieldLineKind::Ignored, "", 0},
       {"S11 elevation beyond column 80", "BM" + std::string(78, ' ') + "12", FieldLineKind::Ignored, "", 0},
       {"S12 elevation cut at column 80", "BM" + std::string(75, ' ') + "12345", FieldLineKind::Start, "BM", 123.0},
@@ -66,6 +67,11 @@ TEST(FieldBook, RunLines) {
       {"R14 second item beyond column 80", "TP1" + std::string(77, ' ') + "X", FieldLineKind::Station, "TP1"},
       {"R15 item in column 80 only", std::string(79, ' ') + "X", FieldLineKind::Ignored, ""},
       {"R16 commas and blanks", "5.430, 4.876, 4.320, 2.110, 1.556, 1.000", FieldLineKind::Setup, ""},
+      {"R17 tabs between readings", "5.430\t4.876\t4.320\t2.110\t1.556\t1.000", FieldLineKind::Setup, ""},
+      {"R18 station between tabs", "\tTP1\t\t", FieldLineKind::Station, "TP1"},
+      {"R19 tab-only line", "\t \t", FieldLineKind::Ignored, ""},
+      {"R20 name, tab, note", "TP1\tFOUND", FieldLineKind::Malformed, ""},
+      {"R21 tab ends the item before column 80", item(79) + "\t", FieldLineKind::Station, item(79)},
   };
   for (const Case& c : cases) {
     FieldLine line = classifyRunLine(c.line);

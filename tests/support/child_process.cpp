@@ -51,7 +51,10 @@ std::string slurp(const std::string& path) {
   for (const std::string& entry : options.environment)
     if (::putenv(::strdup(entry.c_str())) != 0) ::_exit(124);
   if (::chdir(options.folder.c_str()) != 0) ::_exit(124);
-  ::execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(executable.c_str(), argv.data());
   ::_exit(127);
 }
 

@@ -20,6 +20,7 @@ struct ChildOptions {
 
   std::string folder;                      // working directory
   std::string input;                       // standard input
+  std::vector<std::string> arguments;      // the command line after the program's name
   std::optional<unsigned long> fileSizeLimit;  // RLIMIT_FSIZE in bytes
   std::optional<uid_t> user;               // run as this user and group (needs root)
   // The job folder on a file system of its own of this many bytes (a full

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -393,8 +394,13 @@ TEST_F(Triconv, OverwriteReplacesBothFiles) {
   expectJobFiles(kAllFiles);
 }
 
+const std::string kNoStartLineStop =
+    "FS ERR\nNO START LINE (A STATION NAME AND ITS ELEVATION) IN THE FIELD BOOK - STOP\nStop - Program terminated.\n";
+
 // A run that does not complete changes neither the observation nor the
-// control file, whatever the mode; absent files stay absent.
+// control file, whatever the mode; absent files stay absent. The results
+// report is put in place at a stop on an error in the book, not when the
+// console ends.
 TEST_F(Triconv, IncompleteRunLeavesObservationAndControlFilesAlone) {
   const std::string notSixNumbers = "4.012 3.500 2.990 3.902 3.390 NOTE";
   const std::string failsWireCheck = "5.000 4.500 4.000 4.000 4.230 3.700";
@@ -408,17 +414,16 @@ TEST_F(Triconv, IncompleteRunLeavesObservationAndControlFilesAlone) {
     std::string console;  // expected at the end of the console
   } cases[] = {
       {"malformed line, append", true, "1", crlf({"BM-17 1250.000", kSetupA, "TP1", "", notSixNumbers, "TP3"}), "",
-       0,
+       1,
        "NO FILES UPDATED ERROR IN INPUT AT LINE     5\nLINE IS\n" + notSixNumbers + blanks(78 - notSixNumbers.size()) +
            "\nStop - Program terminated.\n"},
-      {"wire check, overwrite", true, "2", crlf({"BM-17 1250.000", kSetupA, failsWireCheck, "TP3"}), "", 0,
+      {"wire check, overwrite", true, "2", crlf({"BM-17 1250.000", kSetupA, failsWireCheck, "TP3"}), "", 1,
        "NO FILES UPDATED ERROR IN INPUT AT LINE     3\nLINE IS\n" + failsWireCheck +
            blanks(78 - failsWireCheck.size()) + "\nStop - Program terminated.\n"},
-      {"wire check, new", false, "", crlf({"BM-17 1250.000", failsWireCheck}), "", 0,
+      {"wire check, new", false, "", crlf({"BM-17 1250.000", failsWireCheck}), "", 1,
        "LINE IS\n" + failsWireCheck + blanks(78 - failsWireCheck.size()) + "\nStop - Program terminated.\n"},
-      {"no start line, overwrite", true, "2", crlf({"TITLE", "BM-17"}), "", 0,
-       "FS ERR\nStop - Program terminated.\n"},
-      {"no start line, new", false, "", crlf({"TITLE"}), "", 0, "FS ERR\nStop - Program terminated.\n"},
+      {"no start line, overwrite", true, "2", crlf({"TITLE", "BM-17"}), "", 1, kNoStartLineStop},
+      {"no start line, new", false, "", crlf({"TITLE"}), "", 1, kNoStartLineStop},
       {"console ends, overwrite", true, "2", kBook, "", 2, "CLOSING STATION BM-18        ?\n"},
       {"console ends, new", false, "", kBook, "", 2, "CLOSING STATION BM-18        ?\n"},
   };
@@ -436,21 +441,23 @@ TEST_F(Triconv, IncompleteRunLeavesObservationAndControlFilesAlone) {
     EXPECT_EQ(r.status, c.status);
     ASSERT_GE(r.console.size(), c.console.size());
     EXPECT_EQ(r.console.substr(r.console.size() - c.console.size()), c.console);
+    std::vector<std::string> files = {"BOOK.TXT", "TEMP.JOB"};
+    if (c.status == 1) files.push_back("SURVEY.3WR");
     if (c.oldFiles) {
       EXPECT_EQ(job.read("SURVEY.OBS"), kOldObservations);
       EXPECT_EQ(job.read("SURVEY.CTL"), kOldControl);
-      EXPECT_EQ(job.files(), kAllFiles);
-    } else {
-      EXPECT_EQ(job.files(), (std::vector<std::string>{"BOOK.TXT", "SURVEY.3WR", "TEMP.JOB"}));
+      files.insert(files.end(), {"SURVEY.CTL", "SURVEY.OBS"});
     }
-    EXPECT_EQ(r.errors.empty(), c.status == 0);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(job.files(), files);
+    EXPECT_EQ(r.errors.empty(), c.status == 1);
   }
 }
 
 TEST_F(Triconv, ResultsFileIsWrittenAsTheRunGoes) {
   folder.write("BOOK.TXT", crlf({"BM-17 1250.000", kSetupA, "TP1", "1 2 3 4 5 6"}));
   RunResult r = run(upToBook("TP", "1") + lf({"", ""}));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   const std::string results = folder.read("SURVEY.3WR");
   const std::string lastRecords =
       crlf({" SETUP # BS UPP   BS MID   BS LOW   FS UPP   FS MID   FS LOW   BS ERR   FS ERR",
@@ -471,7 +478,7 @@ TEST_F(Triconv, FieldBookThatIsAnOutputOfTheJobIsRefused) {
   folder.write("SURVEY.3WR", kBook);
   for (std::string name : {"SURVEY.3WR", "SURVEY.OBS", "./SURVEY.CTL"}) {
     RunResult r = run(upToBook("TP", "1", name));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console.substr(r.console.find("(RESULTS)")),
               "(RESULTS):SURVEY.3WR          \nINPUT FILE IS ALSO AN OUTPUT FILE OF THE JOB - STOP\n"
               "Stop - Program terminated.\n");
@@ -483,7 +490,7 @@ TEST_F(Triconv, FieldBookThatIsAnOutputOfTheJobIsRefused) {
 
 TEST_F(Triconv, FieldBookNameMissingOrNotFound) {
   RunResult r = run(upToBook("TP", "1", "") + lf({"  ", "NOBOOK.TXT"}));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console.substr(r.console.find("(RESULTS)")),
             "(RESULTS):SURVEY.3WR          \n"
             "File name missing or blank - please enter file name\nUNIT 1? \n"

@@ -27,7 +27,7 @@ TEST(TriredStartup, TempJobMissingOrEmpty) {
     if (c.present) folder.write("TEMP.JOB", "");
     folder.write("LEVEL1.TXT", kExampleBook);
     RunResult r = folder.run("trired", exampleAnswers());
-    EXPECT_EQ(r.status, 0) << c.id;
+    EXPECT_EQ(r.status, 1) << c.id;
     EXPECT_EQ(r.console, vorn::testing::lf({"COMPUTER PROGRAM TRIRED 12-06-93",
                                             "NO TEMP.JOB (PROJECT NAME) - RUN VORN PROGRAM JOBSET", kStop}))
         << c.id;
@@ -41,7 +41,7 @@ TEST(TriredStartup, FieldBookNotFound) {
   JobFolder folder;
   folder.write("TEMP.JOB", "SURVEY\r\n");
   RunResult r = folder.run("trired", exampleAnswers("NOBOOK.TXT"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(splitLines(r.console, "\n"),
             (std::vector<std::string>{kDialogueConsole[0], kDialogueConsole[1], kDialogueConsole[2],
                                       kDialogueConsole[3], "INPUT 3 WIRE DATA FILE NOT FOUND - STOP", kStop}));
@@ -85,7 +85,7 @@ TEST(TriredStartup, FieldBookThatIsAnOutputOfTheJob) {
     }
     std::vector<std::string> before = folder.files();
     RunResult r = folder.run("trired", exampleAnswers(c.typed));
-    EXPECT_EQ(r.status, 0) << c.id;
+    EXPECT_EQ(r.status, 1) << c.id;
     EXPECT_EQ(splitLines(r.console, "\n"),
               (std::vector<std::string>{kDialogueConsole[0], kDialogueConsole[1], kDialogueConsole[2],
                                         kDialogueConsole[3], "INPUT FILE IS ALSO AN OUTPUT FILE OF THE JOB - STOP",
@@ -155,7 +155,7 @@ TEST(TriredDialogue, StadiaAndCurvatureAnswers) {
 }
 
 // The console's input ends while a question waits: status 2, a one-line
-// report, and the least-squares data file as it was.
+// report, the least-squares data file as it was and no results file.
 TEST(TriredDialogue, InputEndingAtEachQuestion) {
   const std::vector<std::vector<std::string_view>> inputs = {
       {},                                                                 // field book name
@@ -184,8 +184,8 @@ TEST(TriredDialogue, InputEndingAtEachQuestion) {
     EXPECT_EQ(r.errors, kInputEnded) << i;
     EXPECT_EQ(folder.read("SURVEY.ZZZ"), "OLD LINE\r\n") << i;
     EXPECT_EQ(r.console.find(kStop), std::string::npos) << i;
-    std::vector<std::string> files = folder.files();
-    EXPECT_EQ(files.size(), i < 2 ? 3u : 4u) << i;  // no temporary file left behind
+    // No temporary file left behind.
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"LEVEL1.TXT", "SURVEY.ZZZ", "TEMP.JOB"})) << i;
   }
 }
 

@@ -296,8 +296,10 @@ TEST(TriredRun, BookWithoutStartLineStopsAfterTheHeading) {
   prepare(folder, "LEVEL NOTES FOR THE NORTH LINE\n\nBM-17\n5.430,4.876\n");
   folder.write("SURVEY.ZZZ", "KEEP ME\r\n");
   RunResult r = folder.run("trired", answers({"LEVEL1.TXT", "", "", "0", "", "", "0.001"}));
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(splitLines(r.console, "\n"), concat({kDialogueConsole, shownOnConsole(kSetupHeading), {kStop}}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(splitLines(r.console, "\n"),
+            concat({kDialogueConsole, shownOnConsole(kSetupHeading),
+                    {"NO START LINE (A STATION NAME AND ITS ELEVATION) IN THE FIELD BOOK - STOP", kStop}}));
   EXPECT_EQ(resultsLines(folder), concat({kExampleUnitsAndStadia, kSetupHeading}));
   EXPECT_EQ(folder.read("SURVEY.ZZZ"), "KEEP ME\r\n");
 }
@@ -321,7 +323,7 @@ TEST(TriredRun, MalformedLineStopsWithItsTrueLineNumber) {
     prepare(folder, "TITLE LINE\n\nBM-17 1250.000\n5.430 4.876 4.320 2.110 1.556 1.000\n\nTP1\n" + c.line +
                         "\nTP3\n");
     RunResult r = folder.run("trired", answers({"LEVEL1.TXT", "", "", "0", "", "", "0.001"}));
-    EXPECT_EQ(r.status, 0) << c.id;
+    EXPECT_EQ(r.status, 1) << c.id;
     EXPECT_EQ(splitLines(r.console, "\n"),
               concat({kDialogueConsole, shownOnConsole(kSetupHeading), shownOnConsole({kExampleRows[0]}),
                       {"NO FILES UPDATED ERROR IN INPUT AT LINE     7", "LINE IS", c.shown, kStop}}))
@@ -352,7 +354,8 @@ TEST(TriredRun, MoreThan3000Stations) {
 }
 
 // The least-squares data file cannot be written in full: the run fails
-// with status 2 and the old file stays as it was, with no temporary left.
+// with status 2 and the old file stays as it was, with no temporary left;
+// the results report, put in place only at the stop, is not written.
 TEST(TriredRun, FailedLeastSquaresWriteKeepsTheOldFile) {
   JobFolder folder;
   prepare(folder, "A 100\n");
@@ -369,8 +372,8 @@ TEST(TriredRun, FailedLeastSquaresWriteKeepsTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 2);
   EXPECT_EQ(folder.read("errors").rfind("trired: write failed on SURVEY.ZZZ: ", 0), 0u) << folder.read("errors");
   EXPECT_EQ(folder.read("SURVEY.ZZZ"), old);
-  EXPECT_EQ(folder.files(), (std::vector<std::string>{"LEVEL1.TXT", "SURVEY.3WR", "SURVEY.ZZZ", "TEMP.JOB", "answers",
-                                                      "console", "errors"}));
+  EXPECT_EQ(folder.files(),
+            (std::vector<std::string>{"LEVEL1.TXT", "SURVEY.ZZZ", "TEMP.JOB", "answers", "console", "errors"}));
 }
 
 }  // namespace
