@@ -34,7 +34,7 @@ cp "$here"/data/* "$demo"/
 
 # The folder's lock file (VORN.LCK, empty, left by the first program) is
 # not one of the files a program writes.
-snapshot() { (cd "$demo" && for f in *; do [ -f "$f" ] && [ "$f" != VORN.LCK ] && printf '%s %s\n' "$(cksum < "$f")" "$f"; done) | sort; }
+snapshot() { (cd "$demo" && for f in *; do if [ -f "$f" ] && [ "$f" != VORN.LCK ]; then printf '%s %s\n' "$(cksum < "$f")" "$f"; fi; done) | sort; }
 
 # The console of a program run on the first $1 answers only, in a scratch
 # copy of the job folder: the program stops at the next question.
