@@ -10,6 +10,7 @@
 #include "common/records.h"
 #include "least_squares.h"
 #include "leveling/fieldbook.h"
+#include "leveling/profile_svg.h"
 #include "leveling/questions.h"
 #include "leveling/reduction.h"
 #include "leveling/report.h"
@@ -44,6 +45,7 @@ struct JobFiles {
   std::string leastSquaresName;
   std::string resultsPath;
   std::string leastSquaresPath;
+  std::string picturePath;
 };
 
 JobFiles jobFiles(std::string_view jobName) {
@@ -52,6 +54,7 @@ JobFiles jobFiles(std::string_view jobName) {
   files.leastSquaresName = jobFileName(jobName, ".ZZZ");
   files.resultsPath = std::string(trimBlanks(files.resultsName));
   files.leastSquaresPath = std::string(trimBlanks(files.leastSquaresName));
+  files.picturePath = std::string(trimBlanks(jobFileName(jobName, ".SVG")));
   return files;
 }
 
@@ -94,10 +97,11 @@ void countLine(std::int32_t& lineNumber) {
 }
 
 // Walks the field book: seeks the start line, then reduces every setup and
-// records every station. Gives nothing when the program is to stop: no
-// start line, or a malformed setup line (reported on the console).
+// records every station, in the run and in its picture. Gives nothing when
+// the program is to stop: no start line, or a malformed setup line
+// (reported on the console).
 std::optional<LevelRun> walkFieldBook(Console& console, OutputFile& results, InputFile& book,
-                                      const ReductionSettings& settings) {
+                                      const ReductionSettings& settings, RunProfile& profile) {
   std::int32_t lineNumber = 0;
   std::string_view line;
   FieldLine start;
@@ -107,6 +111,7 @@ std::optional<LevelRun> walkFieldBook(Console& console, OutputFile& results, Inp
     start = classifyStartSearchLine(line);
   } while (start.kind != FieldLineKind::Start);
   LevelRun run = openRun(start.item, start.elevation);
+  profile = startProfile(start.item, start.elevation);
 
   LevelSetup setup;
   while (book.readLine(line)) {
@@ -114,6 +119,7 @@ std::optional<LevelRun> walkFieldBook(Console& console, OutputFile& results, Inp
     FieldLine fieldLine = classifyRunLine(line);
     if (fieldLine.kind == FieldLineKind::Station) {
       recordStation(run, fieldLine.item);
+      addProfileStation(profile, fieldLine.item, run.runningElevation);
       continue;
     }
     if (fieldLine.kind == FieldLineKind::Ignored) continue;
@@ -126,18 +132,25 @@ std::optional<LevelRun> walkFieldBook(Console& console, OutputFile& results, Inp
     setup.foresight = fieldLine.foresight;
     reduceSetup(setup, settings, run);
     writeSetupRow({&console, &results}, setup);
+    addProfileSetup(profile, setup.backsightReduced.distance * settings.rodToElevation,
+                    setup.foresightReduced.distance * settings.rodToElevation, run.runningElevation);
   }
   return run;
 }
 
-// The closing elevation, the report and the least-squares data file.
+// The closing elevation, the report, the least-squares data file and the
+// picture of the run.
 void reportRun(Console& console, OutputFile& results, const JobFiles& files, LevelRun& run,
-               const ReductionSettings& settings) {
+               const ReductionSettings& settings, const RunProfile& profile, const PictureCaption& caption) {
   const StationEntry& closing = closingStation(run);
   double knownClosingElevation = closesOnStart(run)
                                      ? run.stations.front().elevation
                                      : askKnownClosingElevation(console, closing);
   closeRun(run, knownClosingElevation, settings);
+  PendingPicture picture(files.picturePath, profile,
+                     ProfileClosure{closing.name, profile.lastStation.distance, closing.elevation,
+                                knownClosingElevation, run.closureError, false},
+                         caption);
 
   writeResultsBlock({&results, &console}, summarizeRun(run, settings), settings);
   writeCurvatureNote({&results, &console}, settings.curvatureCoefficient);
@@ -153,6 +166,7 @@ void reportRun(Console& console, OutputFile& results, const JobFiles& files, Lev
   }
   results.close();
   leastSquares.commit();
+  picture.commit("trired");
 }
 
 }  // namespace
@@ -175,7 +189,7 @@ void run(Console& console) {
     console.write(kFieldBookNotFound);
     return;
   }
-  if (inputIsJobOutput(fieldBookPath, {files.resultsPath, files.leastSquaresPath})) {
+  if (inputIsJobOutput(fieldBookPath, {files.resultsPath, files.leastSquaresPath, files.picturePath})) {
     writeInputIsJobOutput(console);
     return;
   }
@@ -184,12 +198,14 @@ void run(Console& console) {
 
   const ReductionSettings settings = askSettings(console, results);
   writeSetupHeading({&results, &console});
-  std::optional<LevelRun> levelRun = walkFieldBook(console, results, *book, settings);
+  RunProfile profile;
+  std::optional<LevelRun> levelRun = walkFieldBook(console, results, *book, settings, profile);
   if (!levelRun) {
     results.close();
     return;
   }
-  reportRun(console, results, files, *levelRun, settings);
+  reportRun(console, results, files, *levelRun, settings, profile,
+            PictureCaption{"TRIRED", *jobName, fieldBookPath, settings.elevationUnit});
 }
 
 }  // namespace trired
