@@ -18,7 +18,7 @@ for f in TABLE.DAT ZONE.DAT; do
   if [ -f "$root/data/$f" ]; then cp "$root/data/$f" "$demo/"; fi
 done
 
-snapshot() { (cd "$demo" && for f in *; do [ -f "$f" ] && printf '%s %s\n' "$(cksum < "$f")" "$f"; done) | sort; }
+snapshot() { (cd "$demo" && for f in *; do [ -f "$f" ] || continue; printf '%s %s\n' "$(cksum < "$f")" "$f"; done) | sort; }
 
 ran_jobset=no
 for prog in jobset trired triconv digconv; do
@@ -37,6 +37,15 @@ for prog in jobset trired triconv digconv; do
   after=$(snapshot)
   changed=$(comm -13 <(echo "$before") <(echo "$after") | awk '{print $3}')
   for f in $changed; do
+    case $f in
+      *.SVG)
+        # A picture: kept per program, as the next program replaces it.
+        mkdir -p "$demo/pictures"
+        cp "$demo/$f" "$demo/pictures/$prog-$f"
+        echo "---------------- $f written by $prog: the picture of the run, kept as $demo/pictures/$prog-$f"
+        continue
+        ;;
+    esac
     echo "---------------- $f written by $prog ----------------"
     tr -d '\r' < "$demo/$f"
   done
@@ -45,3 +54,7 @@ done
 echo "================================================================"
 echo "== the job folder: $demo"
 ls -l "$demo"
+if [ -d "$demo/pictures" ]; then
+  echo "== the pictures of the runs (profile, sight balance, closure; open them in a browser):"
+  for f in "$demo"/pictures/*.SVG; do echo "   $f"; done
+fi
