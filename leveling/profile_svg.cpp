@@ -26,6 +26,9 @@ constexpr double kCaptionLineHeight = 20.0;
 // its panel free for them, and neighbouring labels keep this far apart.
 constexpr double kProfileDataShare = 0.6;
 constexpr double kLabelSpacing = 14.0;
+constexpr double kSideInset = 12.0;
+// The sight balance keeps its zero line off the frame.
+constexpr double kBalanceMargin = 0.1;
 constexpr double kProfileBottomMargin = 0.05;
 constexpr int kElevationTicks = 6;
 constexpr int kDistanceTicks = 8;
@@ -166,11 +169,14 @@ struct Extent {
   bool empty() const { return low > high; }
 };
 
-// A plot area and its two axes.
+// A plot area and its two axes. The distances keep clear of the sides, so
+// that the first and last stations' marks and labels stay inside.
 struct Frame {
   double left, right, top, bottom;
   AxisTicks x, y;
-  double px(double value) const { return left + (bounded(value) - x.low) / (x.high - x.low) * (right - left); }
+  double px(double value) const {
+    return left + kSideInset + (bounded(value) - x.low) / (x.high - x.low) * (right - left - 2 * kSideInset);
+  }
   double py(double value) const { return bottom - (bounded(value) - y.low) / (y.high - y.low) * (bottom - top); }
 };
 
@@ -277,8 +283,9 @@ Frame balanceFrame(const RunProfile& profile, const AxisTicks& distance) {
     balances.add(column.balanceHigh);
     balances.add(column.balanceSumEnd);
   }
+  const double margin = (balances.high - balances.low) * kBalanceMargin;
   return Frame{kPlotLeft, kPlotRight, kBalanceTop, kBalanceBottom, distance,
-               niceTicks(balances.low, balances.high, kBalanceTicks)};
+               niceTicks(balances.low - margin, balances.high + margin, kBalanceTicks)};
 }
 
 bool finitePoint(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
