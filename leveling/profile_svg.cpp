@@ -203,26 +203,39 @@ class Picture {
   }
   void raw(std::string_view text) { out_.write(kWholeLine, {text}); }
 
-  // A long list of coordinates as one attribute, a few points a line.
-  void list(std::string_view element, std::string_view cssClass, std::string_view attribute,
-            const std::vector<std::string>& items) {
-    if (items.empty()) return;
-    std::string text = fill(kListOpen, {element, cssClass, attribute});
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (i > 0 && i % kPointsPerLine == 0) {
-        raw(text);
-        text.clear();
-      } else if (i > 0) {
-        text += ' ';
-      }
-      text += items[i];
+ private:
+  RecordSink& out_;
+};
+
+// A long list of coordinates as one attribute of one element, written a
+// few points a line as they come; nothing when the list stays empty.
+class PointList {
+ public:
+  PointList(Picture& picture, std::string_view element, std::string_view cssClass, std::string_view attribute)
+      : picture_(picture), open_(fill(kListOpen, {element, cssClass, attribute})) {}
+  void add(std::string_view item) {
+    if (count_ == 0) {
+      text_ = open_;
+    } else if (count_ % kPointsPerLine == 0) {
+      picture_.raw(text_);
+      text_.clear();
+    } else {
+      text_ += ' ';
     }
-    text += kListClose;
-    raw(text);
+    text_ += item;
+    ++count_;
+  }
+  void finish() {
+    if (count_ == 0) return;
+    text_ += kListClose;
+    picture_.raw(text_);
   }
 
  private:
-  RecordSink& out_;
+  Picture& picture_;
+  std::string open_;
+  std::string text_;
+  std::size_t count_ = 0;
 };
 
 std::string point(const Frame& frame, double x, double y) { return pixels(frame.px(x)) + "," + pixels(frame.py(y)); }
@@ -326,30 +339,30 @@ void drawProfile(Picture& picture, const RunProfile& profile, const ProfileClosu
 
   if (thinned(profile)) {
     // The band from the lowest to the highest elevation of every column.
-    std::vector<std::string> band;
+    PointList band(picture, "polygon", "band", "points");
     for (const ProfileColumn& column : profile.columns)
       if (finitePoint(columnMiddle(column), column.elevationHigh))
-        band.push_back(point(frame, columnMiddle(column), column.elevationHigh));
+        band.add(point(frame, columnMiddle(column), column.elevationHigh));
     for (auto column = profile.columns.rbegin(); column != profile.columns.rend(); ++column)
       if (finitePoint(columnMiddle(*column), column->elevationLow))
-        band.push_back(point(frame, columnMiddle(*column), column->elevationLow));
-    picture.list("polygon", "band", "points", band);
+        band.add(point(frame, columnMiddle(*column), column->elevationLow));
+    band.finish();
   }
 
-  std::vector<std::string> line;
-  if (std::isfinite(profile.startingElevation)) line.push_back(point(frame, 0.0, profile.startingElevation));
+  PointList line(picture, "polyline", "profile", "points");
+  if (std::isfinite(profile.startingElevation)) line.add(point(frame, 0.0, profile.startingElevation));
   for (const ProfileColumn& column : profile.columns)
     if (finitePoint(column.distanceTo, column.elevationEnd))
-      line.push_back(point(frame, column.distanceTo, column.elevationEnd));
-  picture.list("polyline", "profile", "points", line);
+      line.add(point(frame, column.distanceTo, column.elevationEnd));
+  line.finish();
 
   if (!thinned(profile)) {
     // Every setup: a dot where its foresight rod stood.
-    std::vector<std::string> dots;
+    PointList dots(picture, "path", "setups", "d");
     for (const ProfileColumn& column : profile.columns)
       if (finitePoint(column.distanceTo, column.elevationEnd))
-        dots.push_back("M " + point(frame, column.distanceTo, column.elevationEnd) + " h 0");
-    picture.list("path", "setups", "d", dots);
+        dots.add("M " + point(frame, column.distanceTo, column.elevationEnd) + " h 0");
+    dots.finish();
   }
 
   for (const ProfileStation* station : stationsKept(profile)) {
@@ -382,7 +395,7 @@ void drawBalance(Picture& picture, const RunProfile& profile, const Frame& frame
   const std::string zero = pixels(frame.py(0.0));
   picture.line(kZeroLine, {pixels(frame.left), zero, pixels(frame.right), zero});
 
-  std::vector<std::string> bars;
+  PointList bars(picture, "path", "bars", "d");
   for (const ProfileColumn& column : profile.columns) {
     if (!finitePoint(column.distanceFrom, column.distanceTo) || !finitePoint(column.balanceLow, column.balanceHigh))
       continue;
@@ -399,17 +412,17 @@ void drawBalance(Picture& picture, const RunProfile& profile, const Frame& frame
     const double top = frame.py(std::max(column.balanceHigh, 0.0));
     const double bottom = frame.py(std::min(column.balanceLow, 0.0));
     if (bottom - top < 0.5) continue;  // balanced: nothing to show
-    bars.push_back("M " + pixels(x0) + " " + pixels(top) + " H " + pixels(x1) + " V " + pixels(bottom) + " H " +
+    bars.add("M " + pixels(x0) + " " + pixels(top) + " H " + pixels(x1) + " V " + pixels(bottom) + " H " +
                    pixels(x0) + " Z");
   }
-  picture.list("path", "bars", "d", bars);
+  bars.finish();
 
-  std::vector<std::string> sum;
-  sum.push_back(point(frame, 0.0, 0.0));
+  PointList sum(picture, "polyline", "sum", "points");
+  sum.add(point(frame, 0.0, 0.0));
   for (const ProfileColumn& column : profile.columns)
     if (finitePoint(column.distanceTo, column.balanceSumEnd))
-      sum.push_back(point(frame, column.distanceTo, column.balanceSumEnd));
-  picture.list("polyline", "sum", "points", sum);
+      sum.add(point(frame, column.distanceTo, column.balanceSumEnd));
+  sum.finish();
 
   picture.line(kAxisTitleBelow, {pixels((frame.left + frame.right) / 2), pixels(frame.bottom + 36),
                                  fill(kDistanceAxisTitle, {unitText(unit)})});
