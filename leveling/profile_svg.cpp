@@ -688,6 +688,8 @@ void writeProfilePicture(RecordSink& out, const RunProfile& profile, const Profi
                              fixedDecimals(profile.distance, 2), unit, fixedDecimals(check.lengthKilometres, 4)});
 
   Extent distances = distanceExtent(profile);
+  // A run without length still gets an axis that starts at its start.
+  if (!(distances.high > distances.low)) distances.high = distances.low + 1.0;
   const AxisTicks distance = niceTicks(distances.low, distances.high, kDistanceTicks);
   const Frame frame = profileFrame(profile, closure, distance);
   const std::vector<const ProfileStation*> labels = stationsLabelled(profile, frame);
