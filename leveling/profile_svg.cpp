@@ -240,7 +240,7 @@ class PointList {
 
 std::string point(const Frame& frame, double x, double y) { return pixels(frame.px(x)) + "," + pixels(frame.py(y)); }
 
-void drawAxes(Picture& picture, const Frame& frame, std::string_view axisTitle, bool distanceLabels) {
+void drawAxes(Picture& picture, const Frame& frame, std::string_view axisTitle) {
   for (double value : tickValues(frame.y)) {
     const std::string y = pixels(frame.py(value));
     picture.line(kGridLine, {pixels(frame.left), y, pixels(frame.right), y});
@@ -249,7 +249,6 @@ void drawAxes(Picture& picture, const Frame& frame, std::string_view axisTitle, 
   for (double value : tickValues(frame.x)) {
     const std::string x = pixels(frame.px(value));
     picture.line(kGridLine, {x, pixels(frame.top), x, pixels(frame.bottom)});
-    if (distanceLabels)
       picture.line(kTickBelow, {x, pixels(frame.bottom + 16), fixedDecimals(value, frame.x.decimals)});
   }
   picture.line(kFrame, {pixels(frame.left), pixels(frame.top), pixels(frame.right - frame.left),
@@ -335,7 +334,7 @@ std::vector<const ProfileStation*> stationsLabelled(const RunProfile& profile, c
 void drawProfile(Picture& picture, const RunProfile& profile, const ProfileClosure& closure, const Frame& frame,
                  const std::vector<const ProfileStation*>& labels, LengthUnit unit) {
   picture.line(kProfileTitle, {pixels(kPlotLeft), pixels(frame.top - 30)});
-  drawAxes(picture, frame, fill(kElevationAxisTitle, {unitText(unit)}), true);
+  drawAxes(picture, frame, fill(kElevationAxisTitle, {unitText(unit)}));
 
   if (thinned(profile)) {
     // The band from the lowest to the highest elevation of every column.
@@ -391,7 +390,7 @@ void drawProfile(Picture& picture, const RunProfile& profile, const ProfileClosu
 
 void drawBalance(Picture& picture, const RunProfile& profile, const Frame& frame, LengthUnit unit) {
   picture.line(kBalanceTitle, {pixels(kPlotLeft), pixels(frame.top - 12)});
-  drawAxes(picture, frame, fill(kBalanceAxisTitle, {unitText(unit)}), true);
+  drawAxes(picture, frame, fill(kBalanceAxisTitle, {unitText(unit)}));
   const std::string zero = pixels(frame.py(0.0));
   picture.line(kZeroLine, {pixels(frame.left), zero, pixels(frame.right), zero});
 
