@@ -84,10 +84,10 @@ constexpr std::string_view kBackground = R"svg(<rect x="0" y="0" width="{}" heig
 constexpr std::string_view kHeading = R"svg(<text x="{}" y="30" class="heading">Level run {}</text>)svg";
 constexpr std::string_view kSubheading =
     R"svg(<text x="{}" y="52" class="sub">{}, input file {}: {} setups, {} {} along the run ({} km)</text>)svg";
-constexpr std::string_view kProfileTitle =
-    R"svg(<text x="{}" y="{}" class="panel">Profile: running elevation after every setup, named stations labelled</text>)svg";
+constexpr std::string_view kPanelTitle = R"svg(<text x="{}" y="{}" class="panel">{}</text>)svg";
+constexpr std::string_view kProfileTitle = "Profile: running elevation after every setup, named stations labelled";
 constexpr std::string_view kBalanceTitle =
-    R"svg(<text x="{}" y="{}" class="panel">Sight balance: backsight minus foresight distance per setup (bars), running sum (line)</text>)svg";
+    "Sight balance: backsight minus foresight distance per setup (bars), running sum (line)";
 constexpr std::string_view kFrame = R"svg(<rect x="{}" y="{}" width="{}" height="{}" class="frame"/>)svg";
 constexpr std::string_view kGridLine = R"svg(<line x1="{}" y1="{}" x2="{}" y2="{}" class="grid"/>)svg";
 constexpr std::string_view kZeroLine = R"svg(<line x1="{}" y1="{}" x2="{}" y2="{}" class="zero"/>)svg";
@@ -244,12 +244,13 @@ void drawAxes(Picture& picture, const Frame& frame, std::string_view axisTitle) 
   for (double value : tickValues(frame.y)) {
     const std::string y = pixels(frame.py(value));
     picture.line(kGridLine, {pixels(frame.left), y, pixels(frame.right), y});
-    picture.line(kTickLeft, {pixels(frame.left - 6), pixels(frame.py(value) + 4), fixedDecimals(value, frame.y.decimals)});
+    picture.line(kTickLeft,
+                 {pixels(frame.left - 6), pixels(frame.py(value) + 4), fixedDecimals(value, frame.y.decimals)});
   }
   for (double value : tickValues(frame.x)) {
     const std::string x = pixels(frame.px(value));
     picture.line(kGridLine, {x, pixels(frame.top), x, pixels(frame.bottom)});
-      picture.line(kTickBelow, {x, pixels(frame.bottom + 16), fixedDecimals(value, frame.x.decimals)});
+    picture.line(kTickBelow, {x, pixels(frame.bottom + 16), fixedDecimals(value, frame.x.decimals)});
   }
   picture.line(kFrame, {pixels(frame.left), pixels(frame.top), pixels(frame.right - frame.left),
                         pixels(frame.bottom - frame.top)});
@@ -333,7 +334,7 @@ std::vector<const ProfileStation*> stationsLabelled(const RunProfile& profile, c
 
 void drawProfile(Picture& picture, const RunProfile& profile, const ProfileClosure& closure, const Frame& frame,
                  const std::vector<const ProfileStation*>& labels, LengthUnit unit) {
-  picture.line(kProfileTitle, {pixels(kPlotLeft), pixels(frame.top - 30)});
+  picture.line(kPanelTitle, {pixels(kPlotLeft), pixels(frame.top - 30), kProfileTitle});
   drawAxes(picture, frame, fill(kElevationAxisTitle, {unitText(unit)}));
 
   if (thinned(profile)) {
@@ -389,7 +390,7 @@ void drawProfile(Picture& picture, const RunProfile& profile, const ProfileClosu
 }
 
 void drawBalance(Picture& picture, const RunProfile& profile, const Frame& frame, LengthUnit unit) {
-  picture.line(kBalanceTitle, {pixels(kPlotLeft), pixels(frame.top - 12)});
+  picture.line(kPanelTitle, {pixels(kPlotLeft), pixels(frame.top - 12), kBalanceTitle});
   drawAxes(picture, frame, fill(kBalanceAxisTitle, {unitText(unit)}));
   const std::string zero = pixels(frame.py(0.0));
   picture.line(kZeroLine, {pixels(frame.left), zero, pixels(frame.right), zero});

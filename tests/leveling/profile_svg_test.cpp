@@ -47,7 +47,8 @@ TEST(ProfileClosure, AllowableClosuresAndTheBestOrderMet) {
   for (const Case& c : cases) {
     ClosureCheck check = checkClosure(c.length, c.closure, c.unit);
     EXPECT_NEAR(check.lengthKilometres, c.lengthKilometres, 1e-12) << c.id;
-    for (std::size_t k = 0; k < kClosureOrders.size(); ++k) EXPECT_NEAR(check.allowable[k], c.allowable[k], 1e-12) << c.id;
+    for (std::size_t k = 0; k < kClosureOrders.size(); ++k)
+      EXPECT_NEAR(check.allowable[k], c.allowable[k], 1e-12) << c.id;
     EXPECT_EQ(check.bestOrderMet, c.bestOrder) << c.id;
   }
 }

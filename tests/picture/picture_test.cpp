@@ -156,7 +156,8 @@ TEST(Picture, HostileNamesAndValuesStayWellFormed) {
     const bool labelled = std::any_of(svg.texts.begin(), svg.texts.end(),
                                       [&](const std::string& text) { return text.rfind(label, 0) == 0; });
     EXPECT_EQ(labelled, !c.shownStation.empty()) << c.id;
-    EXPECT_TRUE(contains(svg.texts, "TRIRED, input file BOOK<1>.TXT: 2 setups, 150.00 METERS along the run (0.1500 km)"))
+    EXPECT_TRUE(contains(svg.texts,
+                         "TRIRED, input file BOOK<1>.TXT: 2 setups, 150.00 METERS along the run (0.1500 km)"))
         << c.id;
   }
 }
@@ -314,7 +315,8 @@ TEST(Picture, DrawnByABrowser) {
                               "--disable-quic --user-data-dir='" + folder.path() + "/profile' --screenshot='" + png +
                               "' --window-size=1000,790 'file://" + folder.path() + "/SURVEY.SVG' > browser.log 2>&1";
   const int status = std::system(command.c_str());
-  if (!folder.exists("SURVEY.PNG")) GTEST_SKIP() << "Chromium did not start (" << status << "): " << folder.read("browser.log");
+  if (!folder.exists("SURVEY.PNG"))
+    GTEST_SKIP() << "Chromium did not start (" << status << "): " << folder.read("browser.log");
 
   PngImage image = readPng(png);
   ASSERT_TRUE(image.read) << image.error;
