@@ -24,7 +24,7 @@ constexpr double kCaptionTop = 664.0;
 constexpr double kCaptionLineHeight = 20.0;
 // Station labels stand above their stations; the profile keeps the top of
 // its panel free for them, and neighbouring labels keep this far apart.
-constexpr double kProfileDataShare = 0.6;
+constexpr double kProfileDataShare = 0.55;
 constexpr double kLabelSpacing = 14.0;
 constexpr double kSideInset = 12.0;
 // The sight balance keeps its zero line off the frame.
