@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 
 PROGRAMS = trired triconv digconv jobset
 
-.PHONY: all build programs demo test test-plain test-sanitize bench clean
+.PHONY: all build programs demo test test-plain test-sanitize test-packages bench clean
 
 all: build
 
@@ -25,14 +25,20 @@ demo: programs
 
 test: test-plain test-sanitize
 
-test-plain: build
+test-plain: test-packages build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-test-sanitize:
+test-sanitize: test-packages
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The Debian packages the picture tests use (expat, libpng, Chromium),
+# installed when missing and the machine allows; without them those tests
+# are not built or skip.
+test-packages:
+	-bash tests/picture/packages.sh
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON

@@ -10,6 +10,7 @@
 #include "digconv/setups.h"
 #include "digconv/tds.h"
 #include "leveling/obsctl.h"
+#include "leveling/profile_svg.h"
 #include "leveling/questions.h"
 #include "leveling/report.h"
 
@@ -79,11 +80,17 @@ RunSummary summarize(const StartingBenchmark& start, const EndingBenchmark& endi
   return summary;
 }
 
+// The picture of the run: where it goes and what it says of the job.
+struct JobPicture {
+  std::string path;
+  PictureCaption caption;
+};
+
 // Everything from the units question on. The observation and control files
-// are replaced only when the run gets to its end; an invalid setup leaves
-// them as they were and gives false.
+// and the picture are replaced only when the run gets to its end; an
+// invalid setup leaves them as they were and gives false.
 bool convert(Console& console, InputFile& levFile, RecordSink& results, ObservationFiles& files,
-             std::int32_t suffix) {
+             std::int32_t suffix, JobPicture job) {
   DataUnit unit = askDataUnit(console, results);
   ScalingState scaling;
   StartingBenchmark start = confirmStartingBenchmark(console, scanStartingBenchmark(levFile, scaling));
@@ -91,6 +98,7 @@ bool convert(Console& console, InputFile& levFile, RecordSink& results, Observat
 
   listFieldDataHeader(console, results);
   RunState run(suffix, start.name, start.elevation);
+  RunProfile profile = startProfile(start.name, start.elevation);
   RunHooks hooks(console, scaling, run);
   SetupReader reader(levFile, scaling, hooks);
   while (std::optional<TdsSetup> setup = reader.nextSetup()) {
@@ -98,13 +106,25 @@ bool convert(Console& console, InputFile& levFile, RecordSink& results, Observat
       writeInputError({&console}, reader.lineCounter(), reader.lastLine().text);
       return false;
     }
+    // The distances as the file gives them; a foresight point named in the
+    // file is a station of the picture, a turning point is not.
+    addProfileSetup(profile, setup->backsight.distance, setup->foresight.distance, run.runningElevation);
+    if (setup->foresight.pointName != kNoPointName)
+      addProfileStation(profile, setup->foresight.pointName, run.runningElevation);
   }
 
   EndingBenchmark ending = askEndingBenchmark(console, run);
   registerEndPoint(files.controlPoints, ending.name, ending.knownElevation);
-  writeShortResultsBlock({&results, &console}, summarize(start, ending, run), unit.name);
+  const RunSummary summary = summarize(start, ending, run);
+  job.caption.unit = unit.unit;
+  PendingPicture picture(job.path, profile,
+                         ProfileClosure{ending.name, profile.distance, summary.closingElevation,
+                                        summary.knownClosingElevation, summary.closureError, true},
+                         job.caption);
+  writeShortResultsBlock({&results, &console}, summary, unit.name);
   writeControlFile(files, unit.controlLetter);
   commitObservationFiles(files);
+  picture.commit("digconv");
   return true;
 }
 
@@ -121,6 +141,7 @@ void run(Console& console) {
     const std::string resultsName = jobFileName(jobName, ".3WR");
     const std::string observationName = jobFileName(jobName, ".OBS");
     const std::string controlName = jobFileName(jobName, ".CTL");
+    const std::string pictureName = jobFileName(jobName, ".SVG");
     console.write(kResultsFileName, {resultsName});
 
     const std::string levPath(trimBlanks(levName));
@@ -131,7 +152,7 @@ void run(Console& console) {
     }
     // Under another name (a link) the .LEV file could be one the run writes:
     // creating the results file would empty it.
-    if (inputIsJobOutput(levPath, {resultsName, observationName, controlName})) {
+    if (inputIsJobOutput(levPath, {resultsName, observationName, controlName, pictureName})) {
       writeInputIsJobOutput(console);
       stopOnFailure();
     }
@@ -143,7 +164,9 @@ void run(Console& console) {
         openObservationFiles(console, observationName, controlName, kTopconObservationHeader, jobName);
     if (!files) continue;
 
-    const bool completed = convert(console, *levFile, results, *files, suffix);
+    const bool completed =
+        convert(console, *levFile, results, *files, suffix,
+                JobPicture{std::string(trimBlanks(pictureName)), PictureCaption{"DIGCONV", jobName, levPath}});
     results.commit();
     if (!completed) stopOnFailure();
     return;

@@ -79,6 +79,15 @@ for prog in jobset trired triconv digconv; do
   after=$(snapshot)
   changed=$(comm -13 <(echo "$before") <(echo "$after") | awk '{print $3}')
   for f in $changed; do
+    case $f in
+      *.SVG)
+        # A picture: kept per program, as the next program replaces it.
+        mkdir -p "$demo/pictures"
+        cp "$demo/$f" "$demo/pictures/$prog-$f"
+        echo "---------------- $f written by $prog: the picture of the run, kept as $demo/pictures/$prog-$f"
+        continue
+        ;;
+    esac
     echo "---------------- $f written by $prog ----------------"
     tr -d '\r' < "$demo/$f"
   done
@@ -86,3 +95,7 @@ done
 echo "================================================================"
 echo "== the job folder: $demo"
 ls -l "$demo"
+if [ -d "$demo/pictures" ]; then
+  echo "== the pictures of the runs (profile, sight balance, closure; open them in a browser):"
+  for f in "$demo"/pictures/*.SVG; do echo "   $f"; done
+fi

@@ -7,6 +7,7 @@
 #include "common/records.h"
 #include "leveling/fieldbook.h"
 #include "leveling/obsctl.h"
+#include "leveling/profile_svg.h"
 #include "leveling/questions.h"
 #include "leveling/reduction.h"
 #include "leveling/report.h"
@@ -43,6 +44,7 @@ struct JobFiles {
   std::string results;       // 20 characters each
   std::string observations;
   std::string control;
+  std::string picture;
 };
 
 // Unnamed foresight points: prefix and the number of the next one.
@@ -106,12 +108,12 @@ void reportRun(Console& console, RecordSink& results, const LevelRun& run, const
 }
 
 // Walks the field book from its start line to its end, writing every
-// setup's records and rows. Gives the run, or nothing when the book has no
-// start line or the walk stopped on an input error (either reported on the
-// console).
+// setup's records and rows and drawing the run's profile. Gives the run, or
+// nothing when the book has no start line or the walk stopped on an input
+// error.
 std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, RecordSink& results,
                                       ObservationFiles& files, const ReductionSettings& settings,
-                                      TurningPoints& turningPoints) {
+                                      TurningPoints& turningPoints, RunProfile& profile) {
   std::int32_t lineNumber = 0;
   std::string_view line;
   FieldLine start;
@@ -124,6 +126,7 @@ std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, RecordS
     start = classifyStartSearchLine(line);
   }
   LevelRun run = openRun(start.item, start.elevation);
+  profile = startProfile(start.item, start.elevation);
   std::string backsightName = fixedText(run.stations.front().name, kObservationNameLength);
   registerStartPoint(files.controlPoints, console, backsightName, start.elevation);
 
@@ -134,6 +137,7 @@ std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, RecordS
     if (fieldLine.kind == FieldLineKind::Ignored) continue;
     if (fieldLine.kind == FieldLineKind::Station) {
       recordStation(run, fieldLine.item);
+      addProfileStation(profile, fieldLine.item, run.runningElevation);
       continue;
     }
     if (fieldLine.kind == FieldLineKind::Malformed) {
@@ -154,6 +158,8 @@ std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, RecordS
     setup.foresight = fieldLine.foresight;
     reduceSetup(setup, settings, run);
     writeSetupRow({&console, &results}, setup);
+    addProfileSetup(profile, setup.backsightReduced.distance, setup.foresightReduced.distance,
+                    run.runningElevation);
   }
   return run;
 }
@@ -163,7 +169,7 @@ std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, RecordS
 // program's own messages ends the run (stopOnFailure).
 Ending convert(Console& console, const Dialogue& dialogue) {
   const JobFiles job{jobFileName(dialogue.jobName, ".3WR"), jobFileName(dialogue.jobName, ".OBS"),
-                     jobFileName(dialogue.jobName, ".CTL")};
+                     jobFileName(dialogue.jobName, ".CTL"), jobFileName(dialogue.jobName, ".SVG")};
   const std::string typedBook = askText(console, kFieldBookQuestion, {}, kFileNameLength);
   console.write(kResultsFileName, {job.results});
 
@@ -173,7 +179,7 @@ Ending convert(Console& console, const Dialogue& dialogue) {
     console.write(kFieldBookNotFound);
     stopOnFailure();
   }
-  if (inputIsJobOutput(bookName, {job.results, job.observations, job.control})) {
+  if (inputIsJobOutput(bookName, {job.results, job.observations, job.control, job.picture})) {
     writeInputIsJobOutput(console);
     stopOnFailure();
   }
@@ -190,7 +196,8 @@ Ending convert(Console& console, const Dialogue& dialogue) {
   writeSetupHeading({&results, &console});
 
   TurningPoints turningPoints{dialogue.prefix, dialogue.suffix};
-  std::optional<LevelRun> run = walkFieldBook(console, *book, results, *files, settings, turningPoints);
+  RunProfile profile;
+  std::optional<LevelRun> run = walkFieldBook(console, *book, results, *files, settings, turningPoints, profile);
   if (!run) {
     results.commit();
     stopOnFailure();  // the observation and control files stay as they were
@@ -199,11 +206,17 @@ Ending convert(Console& console, const Dialogue& dialogue) {
   const double known = knownClosingElevation(console, *run);
   registerEndPoint(files->controlPoints, closingStation(*run).name, known);
   closeRun(*run, known, settings);
+  const StationEntry& closing = closingStation(*run);
+  PendingPicture picture(
+      std::string(trimBlanks(job.picture)), profile,
+      ProfileClosure{closing.name, profile.lastStation.distance, closing.elevation, known, run->closureError, false},
+      PictureCaption{"TRICONV", dialogue.jobName, bookName, settings.elevationUnit});
   reportRun(console, results, *run, settings);
   writeControlFile(*files, settings.elevationUnit == LengthUnit::Meters ? 'M' : 'F');
   results.prepare();
   commitObservationFiles(*files);
   results.commit();
+  picture.commit("triconv");
   return Ending::Stop;
 }
 

@@ -10,6 +10,7 @@
 #include "common/records.h"
 #include "least_squares.h"
 #include "leveling/fieldbook.h"
+#include "leveling/profile_svg.h"
 #include "leveling/questions.h"
 #include "leveling/reduction.h"
 #include "leveling/report.h"
@@ -44,6 +45,7 @@ struct JobFiles {
   std::string leastSquaresName;
   std::string resultsPath;
   std::string leastSquaresPath;
+  std::string picturePath;
 };
 
 JobFiles jobFiles(std::string_view jobName) {
@@ -52,6 +54,7 @@ JobFiles jobFiles(std::string_view jobName) {
   files.leastSquaresName = jobFileName(jobName, ".ZZZ");
   files.resultsPath = std::string(trimBlanks(files.resultsName));
   files.leastSquaresPath = std::string(trimBlanks(files.leastSquaresName));
+  files.picturePath = std::string(trimBlanks(jobFileName(jobName, ".SVG")));
   return files;
 }
 
@@ -94,10 +97,11 @@ void countLine(std::int32_t& lineNumber) {
 }
 
 // Walks the field book: seeks the start line, then reduces every setup and
-// records every station. Gives nothing when the program is to stop: no
-// start line, or a malformed setup line (either reported on the console).
+// records every station, in the run and in its picture. Gives nothing when
+// the program is to stop: no start line, or a malformed setup line
+// (reported on the console).
 std::optional<LevelRun> walkFieldBook(Console& console, RecordSink& results, InputFile& book,
-                                      const ReductionSettings& settings) {
+                                      const ReductionSettings& settings, RunProfile& profile) {
   std::int32_t lineNumber = 0;
   std::string_view line;
   FieldLine start;
@@ -110,6 +114,7 @@ std::optional<LevelRun> walkFieldBook(Console& console, RecordSink& results, Inp
     start = classifyStartSearchLine(line);
   } while (start.kind != FieldLineKind::Start);
   LevelRun run = openRun(start.item, start.elevation);
+  profile = startProfile(start.item, start.elevation);
 
   LevelSetup setup;
   while (book.readLine(line)) {
@@ -117,6 +122,7 @@ std::optional<LevelRun> walkFieldBook(Console& console, RecordSink& results, Inp
     FieldLine fieldLine = classifyRunLine(line);
     if (fieldLine.kind == FieldLineKind::Station) {
       recordStation(run, fieldLine.item);
+      addProfileStation(profile, fieldLine.item, run.runningElevation);
       continue;
     }
     if (fieldLine.kind == FieldLineKind::Ignored) continue;
@@ -129,18 +135,25 @@ std::optional<LevelRun> walkFieldBook(Console& console, RecordSink& results, Inp
     setup.foresight = fieldLine.foresight;
     reduceSetup(setup, settings, run);
     writeSetupRow({&console, &results}, setup);
+    addProfileSetup(profile, setup.backsightReduced.distance * settings.rodToElevation,
+                    setup.foresightReduced.distance * settings.rodToElevation, run.runningElevation);
   }
   return run;
 }
 
-// The closing elevation, the report and the least-squares data file.
+// The closing elevation, the report, the least-squares data file and the
+// picture of the run.
 void reportRun(Console& console, ReplacementFile& results, const JobFiles& files, LevelRun& run,
-               const ReductionSettings& settings) {
+               const ReductionSettings& settings, const RunProfile& profile, const PictureCaption& caption) {
   const StationEntry& closing = closingStation(run);
   double knownClosingElevation = closesOnStart(run)
                                      ? run.stations.front().elevation
                                      : askKnownClosingElevation(console, closing);
   closeRun(run, knownClosingElevation, settings);
+  PendingPicture picture(files.picturePath, profile,
+                     ProfileClosure{closing.name, profile.lastStation.distance, closing.elevation,
+                                knownClosingElevation, run.closureError, false},
+                         caption);
 
   writeResultsBlock({&results, &console}, summarizeRun(run, settings), settings);
   writeCurvatureNote({&results, &console}, settings.curvatureCoefficient);
@@ -158,6 +171,7 @@ void reportRun(Console& console, ReplacementFile& results, const JobFiles& files
   leastSquares.prepare();
   results.commit();
   leastSquares.commit();
+  picture.commit("trired");
 }
 
 }  // namespace
@@ -180,7 +194,7 @@ void run(Console& console) {
     console.write(kFieldBookNotFound);
     stopOnFailure();
   }
-  if (inputIsJobOutput(fieldBookPath, {files.resultsPath, files.leastSquaresPath})) {
+  if (inputIsJobOutput(fieldBookPath, {files.resultsPath, files.leastSquaresPath, files.picturePath})) {
     writeInputIsJobOutput(console);
     stopOnFailure();
   }
@@ -192,12 +206,14 @@ void run(Console& console) {
 
   const ReductionSettings settings = askSettings(console, results);
   writeSetupHeading({&results, &console});
-  std::optional<LevelRun> levelRun = walkFieldBook(console, results, *book, settings);
+  RunProfile profile;
+  std::optional<LevelRun> levelRun = walkFieldBook(console, results, *book, settings, profile);
   if (!levelRun) {
     results.commit();
     stopOnFailure();
   }
-  reportRun(console, results, files, *levelRun, settings);
+  reportRun(console, results, files, *levelRun, settings, profile,
+            PictureCaption{"TRIRED", *jobName, fieldBookPath, settings.elevationUnit});
 }
 
 }  // namespace trired

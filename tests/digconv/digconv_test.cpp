@@ -134,6 +134,9 @@ class Digconv : public ::testing::Test {
 };
 
 const std::vector<std::string> kAllFiles = {"SURVEY.3WR", "SURVEY.CTL", "SURVEY.LEV", "SURVEY.OBS", "TEMP.JOB"};
+// A completed run also leaves the picture of the run.
+const std::vector<std::string> kCompletedRunFiles = {"SURVEY.3WR", "SURVEY.CTL", "SURVEY.LEV",
+                                                     "SURVEY.OBS", "SURVEY.SVG", "TEMP.JOB"};
 
 TEST_F(Digconv, ConvertsALevelRun) {
   writeLev(kSurveyLines);
@@ -197,7 +200,7 @@ TEST_F(Digconv, ConvertsALevelRun) {
   EXPECT_EQ(folder.read("SURVEY.OBS"), fileOf(observations));
   EXPECT_EQ(folder.read("SURVEY.CTL"),
             fileOf({kG00, g01("BM-19", 'F'), g02("  1247.4000"), g01("BM-20", 'F'), g02("  1248.6000")}));
-  EXPECT_EQ(folder.files(), kAllFiles);
+  EXPECT_EQ(folder.files(), kCompletedRunFiles);
 }
 
 TEST_F(Digconv, BeginningBenchmarkFromTheScan) {
@@ -519,7 +522,7 @@ TEST_F(Digconv, OverwriteReplacesBothFiles) {
   EXPECT_EQ(folder.read("SURVEY.OBS"), fileOf(observations));
   EXPECT_EQ(folder.read("SURVEY.CTL"),
             fileOf({kG00, g01("BM-19", 'F'), g02("  1247.4000"), g01("BM-20", 'F'), g02("  1248.6000")}));
-  EXPECT_EQ(folder.files(), kAllFiles);
+  EXPECT_EQ(folder.files(), kCompletedRunFiles);
 }
 
 TEST_F(Digconv, JobNameAndSuffixQuestions) {
@@ -547,7 +550,7 @@ TEST_F(Digconv, JobNameAndSuffixQuestions) {
   EXPECT_EQ(folder.read("JOB1.OBS").substr(0, header.size()), header);
   EXPECT_EQ(pointNames(folder.read("JOB1.OBS")), (std::vector<std::string>{"1", "TP99999"}));
   EXPECT_EQ(folder.files(),
-            (std::vector<std::string>{"JOB1.3WR", "JOB1.CTL", "JOB1.LEV", "JOB1.OBS", "TEMP.JOB"}));
+            (std::vector<std::string>{"JOB1.3WR", "JOB1.CTL", "JOB1.LEV", "JOB1.OBS", "JOB1.SVG", "TEMP.JOB"}));
 }
 
 TEST_F(Digconv, MissingLevFileStops) {

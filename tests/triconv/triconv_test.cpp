@@ -90,6 +90,9 @@ class Triconv : public ::testing::Test {
 };
 
 const std::vector<std::string> kAllFiles = {"BOOK.TXT", "SURVEY.3WR", "SURVEY.CTL", "SURVEY.OBS", "TEMP.JOB"};
+// A completed run also leaves the picture of the run.
+const std::vector<std::string> kCompletedRunFiles = {"BOOK.TXT",   "SURVEY.3WR", "SURVEY.CTL",
+                                                     "SURVEY.OBS", "SURVEY.SVG", "TEMP.JOB"};
 
 TEST_F(Triconv, NewJobConvertsTheFieldBook) {
   RunResult r = run(upToBook("TP", "1") + lf({"", "", "1252.35"}));
@@ -210,7 +213,7 @@ TEST_F(Triconv, NewJobConvertsTheFieldBook) {
   EXPECT_EQ(folder.read("SURVEY.CTL"), fileOf({"G 00 SURVEY.CTL          ", g01("BM-17", 'F'), g02("  1250.0000"),
                                                g01("BM-18", 'F'), g02("  1252.3500")}));
   EXPECT_EQ(folder.read("TEMP.JOB"), "SURVEY\r\n");
-  expectJobFiles(kAllFiles);
+  expectJobFiles(kCompletedRunFiles);
 }
 
 TEST_F(Triconv, JobNameFromTheQuestionsWritesTempJob) {
@@ -231,7 +234,7 @@ TEST_F(Triconv, JobNameFromTheQuestionsWritesTempJob) {
     EXPECT_EQ(r.console.substr(0, 34 + c.prompt.size()), "COMPUTER PROGRAM TRICONV 02-16-00\n" + c.prompt);
     EXPECT_EQ(job.read("TEMP.JOB"), c.answer + blanks(12 - c.answer.size()) + "\r\n");
     EXPECT_EQ(job.files(), (std::vector<std::string>{"BOOK.TXT", c.answer + ".3WR", c.answer + ".CTL",
-                                                     c.answer + ".OBS", "TEMP.JOB"}));
+                                                     c.answer + ".OBS", c.answer + ".SVG", "TEMP.JOB"}));
     EXPECT_EQ(job.read(c.answer + ".OBS").substr(0, 18), "H 00 " + c.answer + blanks(13 - c.answer.size()));
   }
 }
@@ -248,7 +251,7 @@ TEST_F(Triconv, BlankJobNameStartsOverAfterTheNamingQuestions) {
                                "\nPRESS ENTER TO ACCEPT, OR ENTER NEW NAME\n" + naming + "FILE NAME CONTAINING";
   EXPECT_EQ(r.console.substr(0, expected.size()), expected);
   EXPECT_EQ(folder.read("TEMP.JOB"), "SURVEY      \r\n");
-  expectJobFiles(kAllFiles);
+  expectJobFiles(kCompletedRunFiles);
 }
 
 TEST_F(Triconv, SuffixQuestionWaitsRepeatsAndRefuses) {
@@ -351,7 +354,7 @@ TEST_F(Triconv, AppendKeepsTheOldRecordsAndBenchmarks) {
   EXPECT_EQ(folder.read("SURVEY.CTL"),
             fileOf({"G 00 SURVEY.CTL          ", g01("BM-17", 'F'), g02("  1250.0000"), g01("BENCHMAR", 'F'),
                     g02("  1300.0000"), g01("BM-18", 'F'), g02("  1252.3500")}));
-  expectJobFiles(kAllFiles);
+  expectJobFiles(kCompletedRunFiles);
 }
 
 TEST_F(Triconv, StartingBenchmarkListedWithAnotherElevationKeepsTheFirst) {
@@ -391,7 +394,7 @@ TEST_F(Triconv, OverwriteReplacesBothFiles) {
   EXPECT_EQ(folder.read("SURVEY.OBS"), fileOf(observations));
   EXPECT_EQ(folder.read("SURVEY.CTL"), fileOf({"G 00 SURVEY.CTL          ", g01("BM-17", 'F'), g02("  1250.0000"),
                                                g01("BM-18", 'F'), g02("  1252.3500")}));
-  expectJobFiles(kAllFiles);
+  expectJobFiles(kCompletedRunFiles);
 }
 
 const std::string kNoStartLineStop =

@@ -113,7 +113,8 @@ TEST(TriredRun, WorkedExample) {
                     kExampleClosingQuestion, shownOnConsole(kExampleResults), {kStop}}));
   EXPECT_EQ(resultsLines(folder), concat({kExampleUnitsAndStadia, kSetupHeading, kExampleRows, kExampleResults}));
   EXPECT_EQ(leastSquaresLines(folder), concat({{kOpeningRecord}, kExampleDifferenceRecords}));
-  EXPECT_EQ(folder.files(), (std::vector<std::string>{"LEVEL1.TXT", "SURVEY.3WR", "SURVEY.ZZZ", "TEMP.JOB"}));
+  EXPECT_EQ(folder.files(),
+            (std::vector<std::string>{"LEVEL1.TXT", "SURVEY.3WR", "SURVEY.SVG", "SURVEY.ZZZ", "TEMP.JOB"}));
 }
 
 TEST(TriredRun, WorkedExampleWithoutCorrections) {
@@ -239,7 +240,8 @@ TEST(TriredRun, LeastSquaresFileUpdate) {
     for (std::string& line : keptAgain) line.resize(72, ' ');
     r = folder.run("trired", exampleAnswers());
     EXPECT_EQ(leastSquaresLines(folder), concat({keptAgain, kExampleDifferenceRecords})) << c.id;
-    EXPECT_EQ(folder.files(), (std::vector<std::string>{"LEVEL1.TXT", "SURVEY.3WR", "SURVEY.ZZZ", "TEMP.JOB"}))
+    EXPECT_EQ(folder.files(),
+              (std::vector<std::string>{"LEVEL1.TXT", "SURVEY.3WR", "SURVEY.SVG", "SURVEY.ZZZ", "TEMP.JOB"}))
         << c.id;
   }
 }
