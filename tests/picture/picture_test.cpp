@@ -224,7 +224,7 @@ TEST(Picture, FieldBookThatIsThePictureIsRefused) {
   const std::string book = sourceFile("examples/data/LINE1.TXT");
   folder.write("SURVEY.SVG", book);
   RunResult r = folder.run("trired", "SURVEY.SVG\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // a stop on the program's own message
   EXPECT_EQ(r.console.find("SETUP #"), std::string::npos) << r.console;
   EXPECT_EQ(folder.read("SURVEY.SVG"), book);
 }
