@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,12 @@ namespace vorn {
 bool fileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
+}
+
+FileKind fileKind(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return FileKind::Missing;
+  return S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -28,20 +35,46 @@ void removeFile(const std::string& path) {
 
 // ---- InputFile ----
 
-std::optional<InputFile> InputFile::openExisting(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
+std::optional<InputFile> InputFile::openExisting(const std::string& path, std::size_t columns) {
+  // Opened without waiting, so that a FIFO with no writer is found and
+  // refused instead of blocking the program.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     throwIoFailure("open", path, errno);
   }
-  return InputFile(f, path);
+  struct stat st {};
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throwIoFailure("open", path, "not a regular file");
+  } else {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+  }
+  std::FILE* f = err == 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (f == nullptr) {
+    if (err == 0) err = errno;
+    ::close(fd);
+    throwIoFailure("open", path, err);
+  }
+  // One character more than the columns kept: a CR that ends a line of
+  // exactly `columns` characters is still seen as its line end.
+  char* buffer = static_cast<char*>(std::malloc(columns + 1));
+  if (buffer == nullptr) {
+    std::fclose(f);
+    throwIoFailure("read", path, ENOMEM);
+  }
+  return InputFile(f, path, buffer, columns);
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       path_(std::move(other.path_)),
       buffer_(std::exchange(other.buffer_, nullptr)),
-      capacity_(std::exchange(other.capacity_, 0)),
+      columns_(other.columns_),
       length_(other.length_),
       haveLine_(other.haveLine_),
       pushedBack_(other.pushedBack_) {}
@@ -53,7 +86,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     file_ = std::exchange(other.file_, nullptr);
     path_ = std::move(other.path_);
     buffer_ = std::exchange(other.buffer_, nullptr);
-    capacity_ = std::exchange(other.capacity_, 0);
+    columns_ = other.columns_;
     length_ = other.length_;
     haveLine_ = other.haveLine_;
     pushedBack_ = other.pushedBack_;
@@ -73,17 +106,21 @@ bool InputFile::readLine(std::string_view& line) {
     return true;
   }
   pushedBack_ = false;
+  haveLine_ = false;
+  const std::size_t room = columns_ + 1;
+  std::size_t stored = 0;
+  bool anyCharacter = false;
+  int c;
   errno = 0;
-  ssize_t n = ::getline(&buffer_, &capacity_, file_);
-  if (n < 0) {
-    if (std::ferror(file_)) throwIoFailure("read", path_, errno);
-    haveLine_ = false;
-    return false;
+  while ((c = getc_unlocked(file_)) != EOF) {
+    anyCharacter = true;
+    if (c == '\n') break;
+    if (stored < room) buffer_[stored++] = static_cast<char>(c);
   }
-  std::size_t len = static_cast<std::size_t>(n);
-  if (len > 0 && buffer_[len - 1] == '\n') --len;
-  if (len > 0 && buffer_[len - 1] == '\r') --len;
-  length_ = len;
+  if (c == EOF && std::ferror(file_)) throwIoFailure("read", path_, errno != 0 ? errno : EIO);
+  if (!anyCharacter) return false;
+  if (stored > 0 && buffer_[stored - 1] == '\r') --stored;
+  length_ = std::min(stored, columns_);
   haveLine_ = true;
   line = std::string_view(buffer_, length_);
   return true;
@@ -173,7 +210,10 @@ ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
 
 std::optional<ReplacementFile> ReplacementFile::tryCreate(std::string path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::nullopt;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
   std::string tempPath;
   std::FILE* file = createTemporary(path, tempPath);
   if (file == nullptr) return std::nullopt;

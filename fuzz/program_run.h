@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "common/console.h"
+#include "common/dialogue.h"
 #include "fuzz_input.h"
 
 namespace vorn::fuzz {
@@ -106,6 +107,8 @@ bool runFlow(Flow flow, std::string_view answers, std::string& console, std::str
     try {
       flow(c);
       c.flush();
+    } catch (const FailedRun&) {
+      c.flush();  // the program's own failure message ended the run
     } catch (const IoFailure& failure) {
       if (failure.file != "standard input" && (allowedFailure.empty() || failure.file != allowedFailure)) {
         std::fprintf(stderr, "unexpected failure: %s failed on %s: %s\n", failure.operation.c_str(),

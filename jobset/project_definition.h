@@ -69,9 +69,6 @@ bool readProjectDefinition(InputFile& file, ProjectDefinition& definition, bool 
 // lines.
 void writeProjectDefinition(RecordSink& file, ProjectDefinition& definition);
 
-// Whether `value` shows in the file's Fw.d field without asterisks.
-bool fitsField(double value, int width, int decimals);
-
 // The file fields of the values the menu changes. The azimuth setup error
 // follows the angle setup error on the same line with nothing between them,
 // so it must leave its field's first position blank to stay readable.

@@ -10,6 +10,7 @@
 #include "common/records.h"
 #include "least_squares.h"
 #include "leveling/fieldbook.h"
+#include "leveling/obsctl.h"
 #include "leveling/questions.h"
 #include "leveling/reduction.h"
 #include "leveling/report.h"
@@ -81,8 +82,9 @@ ReductionSettings askSettings(Console& console, OutputFile& results) {
 
   if (askYesNo(console, kCurvatureQuestion, 'Y') == 'N') settings.curvatureCoefficient = 0.0;
 
+  // Above 0, and a value the least-squares data file can hold.
   double errorPerSetup = 0.0;
-  while (!(errorPerSetup > 0.0)) {
+  while (!(errorPerSetup > 0.0) || !errorEstimateFitsRecord(errorPerSetup)) {
     errorPerSetup = askNumber(console, kErrorEstimateQuestion, {settings.elevationUnitName});
   }
   settings.errorPerSetup = errorPerSetup;
@@ -93,9 +95,25 @@ void countLine(std::int32_t& lineNumber) {
   if (lineNumber < std::numeric_limits<std::int32_t>::max()) ++lineNumber;
 }
 
+// The input-error stop: the message with the line, the report as far as
+// it got, and the stop on failure.
+[[noreturn]] void stopOnInputError(Console& console, OutputFile& results, std::int32_t lineNumber,
+                                   std::string_view line) {
+  writeInputError({&console}, lineNumber, line);
+  results.close();
+  stopOnFailure();
+}
+
+// True when the difference to the station just recorded, and its error
+// estimate, fit their fields of the least-squares data file.
+bool lastDifferenceFitsRecord(const LevelRun& run, const ReductionSettings& settings) {
+  return differenceFitsRecord(stationDifference(run, run.stations.size() - 1, settings));
+}
+
 // Walks the field book: seeks the start line, then reduces every setup and
-// records every station. Gives nothing when the program is to stop: no
-// start line, or a malformed setup line (reported on the console).
+// records every station. Gives nothing when the book has no start line. A
+// malformed setup line, or one whose values the job's records cannot hold,
+// is the input-error stop.
 std::optional<LevelRun> walkFieldBook(Console& console, OutputFile& results, InputFile& book,
                                       const ReductionSettings& settings) {
   std::int32_t lineNumber = 0;
@@ -106,6 +124,7 @@ std::optional<LevelRun> walkFieldBook(Console& console, OutputFile& results, Inp
     countLine(lineNumber);
     start = classifyStartSearchLine(line);
   } while (start.kind != FieldLineKind::Start);
+  if (!elevationFitsControlRecord(start.elevation)) stopOnInputError(console, results, lineNumber, line);
   LevelRun run = openRun(start.item, start.elevation);
 
   LevelSetup setup;
@@ -114,17 +133,20 @@ std::optional<LevelRun> walkFieldBook(Console& console, OutputFile& results, Inp
     FieldLine fieldLine = classifyRunLine(line);
     if (fieldLine.kind == FieldLineKind::Station) {
       recordStation(run, fieldLine.item);
+      if (!lastDifferenceFitsRecord(run, settings)) stopOnInputError(console, results, lineNumber, line);
       continue;
     }
     if (fieldLine.kind == FieldLineKind::Ignored) continue;
     if (fieldLine.kind == FieldLineKind::Malformed ||
-        !setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight)) {
-      writeInputError({&console}, lineNumber, line);
-      return std::nullopt;
-    }
+        !setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight))
+      stopOnInputError(console, results, lineNumber, line);
     setup.backsight = fieldLine.backsight;
     setup.foresight = fieldLine.foresight;
     reduceSetup(setup, settings, run);
+    // Readings that carry the run beyond any elevation a record holds (or
+    // that are not finite) would leave nothing but asterisks or zeros in
+    // the least-squares data file.
+    if (!elevationFitsControlRecord(run.runningElevation)) stopOnInputError(console, results, lineNumber, line);
     writeSetupRow({&console, &results}, setup);
   }
   return run;
@@ -162,7 +184,7 @@ void run(Console& console) {
   std::optional<std::string> jobName = readJobFile();
   if (!jobName) {
     console.write(kNoJobFile);
-    return;
+    stopOnFailure();
   }
   const JobFiles files = jobFiles(*jobName);
 
@@ -170,14 +192,19 @@ void run(Console& console) {
   console.write(kResultsFileLine, {files.resultsName});
   console.write(kLeastSquaresFileLine, {files.leastSquaresName});
   std::string fieldBookPath = fileNameToOpen(console, kFieldBookUnit, typedName);
-  std::optional<InputFile> book = InputFile::openExisting(fieldBookPath);
+  std::optional<InputFile> book = openRunInput(console, fieldBookPath, kFieldLineColumns);
   if (!book) {
     console.write(kFieldBookNotFound);
     return;
   }
   if (inputIsJobOutput(fieldBookPath, {files.resultsPath, files.leastSquaresPath})) {
     writeInputIsJobOutput(console);
-    return;
+    stopOnFailure();
+  }
+  // The least-squares data file is read too, to append to it.
+  if (fileKind(files.leastSquaresPath) == FileKind::Other) {
+    writeInputNotRegular(console);
+    stopOnFailure();
   }
   OutputFile results = OutputFile::create(files.resultsPath);
   createEmptyIfAbsent(files.leastSquaresPath);

@@ -242,9 +242,11 @@ TEST_F(Triconv, BlankJobNameStartsOverAfterTheNamingQuestions) {
   const std::string naming =
       "ENTER A ONE OR TWO LETTER PREFIX FOR UN-NAMED TURNING POINTS\nPRESS ENTER IF NO PREFIX, PLEASE USE CAPS\n"
       "ENTER A STARTING POINT NUMBER SUFFIX FOR UN-NAMED TURNING POINTS\n";
+  // The blank name written to TEMP.JOB names no job: the name is asked for
+  // again.
   const std::string expected = "COMPUTER PROGRAM TRICONV 02-16-00\nINPUT NAME FOR .OBS AND .CTL FILES\n" + naming +
-                               "COMPUTER PROGRAM TRICONV 02-16-00\nDEFAULT NAME FOR .OBS AND .CTL IS " + blanks(12) +
-                               "\nPRESS ENTER TO ACCEPT, OR ENTER NEW NAME\n" + naming + "FILE NAME CONTAINING";
+                               "COMPUTER PROGRAM TRICONV 02-16-00\nINPUT NAME FOR .OBS AND .CTL FILES\n" + naming +
+                               "FILE NAME CONTAINING";
   EXPECT_EQ(r.console.substr(0, expected.size()), expected);
   EXPECT_EQ(folder.read("TEMP.JOB"), "SURVEY      \r\n");
   expectJobFiles(kAllFiles);
@@ -408,13 +410,13 @@ TEST_F(Triconv, IncompleteRunLeavesObservationAndControlFilesAlone) {
     std::string console;  // expected at the end of the console
   } cases[] = {
       {"malformed line, append", true, "1", crlf({"BM-17 1250.000", kSetupA, "TP1", "", notSixNumbers, "TP3"}), "",
-       0,
+       1,
        "NO FILES UPDATED ERROR IN INPUT AT LINE     5\nLINE IS\n" + notSixNumbers + blanks(78 - notSixNumbers.size()) +
            "\nStop - Program terminated.\n"},
-      {"wire check, overwrite", true, "2", crlf({"BM-17 1250.000", kSetupA, failsWireCheck, "TP3"}), "", 0,
+      {"wire check, overwrite", true, "2", crlf({"BM-17 1250.000", kSetupA, failsWireCheck, "TP3"}), "", 1,
        "NO FILES UPDATED ERROR IN INPUT AT LINE     3\nLINE IS\n" + failsWireCheck +
            blanks(78 - failsWireCheck.size()) + "\nStop - Program terminated.\n"},
-      {"wire check, new", false, "", crlf({"BM-17 1250.000", failsWireCheck}), "", 0,
+      {"wire check, new", false, "", crlf({"BM-17 1250.000", failsWireCheck}), "", 1,
        "LINE IS\n" + failsWireCheck + blanks(78 - failsWireCheck.size()) + "\nStop - Program terminated.\n"},
       {"no start line, overwrite", true, "2", crlf({"TITLE", "BM-17"}), "", 0,
        "FS ERR\nStop - Program terminated.\n"},
@@ -443,14 +445,14 @@ TEST_F(Triconv, IncompleteRunLeavesObservationAndControlFilesAlone) {
     } else {
       EXPECT_EQ(job.files(), (std::vector<std::string>{"BOOK.TXT", "SURVEY.3WR", "TEMP.JOB"}));
     }
-    EXPECT_EQ(r.errors.empty(), c.status == 0);
+    EXPECT_EQ(r.errors.empty(), c.status != 2);
   }
 }
 
 TEST_F(Triconv, ResultsFileIsWrittenAsTheRunGoes) {
   folder.write("BOOK.TXT", crlf({"BM-17 1250.000", kSetupA, "TP1", "1 2 3 4 5 6"}));
   RunResult r = run(upToBook("TP", "1") + lf({"", ""}));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   const std::string results = folder.read("SURVEY.3WR");
   const std::string lastRecords =
       crlf({" SETUP # BS UPP   BS MID   BS LOW   FS UPP   FS MID   FS LOW   BS ERR   FS ERR",
@@ -471,7 +473,7 @@ TEST_F(Triconv, FieldBookThatIsAnOutputOfTheJobIsRefused) {
   folder.write("SURVEY.3WR", kBook);
   for (std::string name : {"SURVEY.3WR", "SURVEY.OBS", "./SURVEY.CTL"}) {
     RunResult r = run(upToBook("TP", "1", name));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.console.substr(r.console.find("(RESULTS)")),
               "(RESULTS):SURVEY.3WR          \nINPUT FILE IS ALSO AN OUTPUT FILE OF THE JOB - STOP\n"
               "Stop - Program terminated.\n");
@@ -496,7 +498,9 @@ TEST_F(Triconv, ControlFileThatCannotBeOpenedStartsOver) {
   ASSERT_EQ(::mkdir((folder.path() + "/SURVEY.CTL").c_str(), 0755), 0);
   RunResult r = run(upToBook("TP", "1") + lf({"OTHER", "TP", "1", "BOOK.TXT", "", "", "1252.35"}));
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.console.find("(RESULTS):SURVEY.3WR          \nCOMPUTER PROGRAM TRICONV 02-16-00\n"), std::string::npos);
+  EXPECT_NE(r.console.find("(RESULTS):SURVEY.3WR          \nCANNOT OPEN SURVEY.CTL: NOT A REGULAR FILE - STARTING "
+                           "OVER\nCOMPUTER PROGRAM TRICONV 02-16-00\n"),
+            std::string::npos);
   EXPECT_EQ(folder.read("OTHER.CTL"), fileOf({"G 00 OTHER.CTL           ", g01("BM-17", 'F'), g02("  1250.0000"),
                                               g01("BM-18", 'F'), g02("  1252.3500")}));
   EXPECT_EQ(folder.read("TEMP.JOB"), "OTHER       \r\n");

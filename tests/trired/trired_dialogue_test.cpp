@@ -27,7 +27,7 @@ TEST(TriredStartup, TempJobMissingOrEmpty) {
     if (c.present) folder.write("TEMP.JOB", "");
     folder.write("LEVEL1.TXT", kExampleBook);
     RunResult r = folder.run("trired", exampleAnswers());
-    EXPECT_EQ(r.status, 0) << c.id;
+    EXPECT_EQ(r.status, 1) << c.id;
     EXPECT_EQ(r.console, vorn::testing::lf({"COMPUTER PROGRAM TRIRED 12-06-93",
                                             "NO TEMP.JOB (PROJECT NAME) - RUN VORN PROGRAM JOBSET", kStop}))
         << c.id;
@@ -85,7 +85,7 @@ TEST(TriredStartup, FieldBookThatIsAnOutputOfTheJob) {
     }
     std::vector<std::string> before = folder.files();
     RunResult r = folder.run("trired", exampleAnswers(c.typed));
-    EXPECT_EQ(r.status, 0) << c.id;
+    EXPECT_EQ(r.status, 1) << c.id;
     EXPECT_EQ(splitLines(r.console, "\n"),
               (std::vector<std::string>{kDialogueConsole[0], kDialogueConsole[1], kDialogueConsole[2],
                                         kDialogueConsole[3], "INPUT FILE IS ALSO AN OUTPUT FILE OF THE JOB - STOP",

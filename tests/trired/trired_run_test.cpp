@@ -273,7 +273,7 @@ TEST(TriredRun, MalformedLineStopsWithItsTrueLineNumber) {
     prepare(folder, "TITLE LINE\n\nBM-17 1250.000\n5.430 4.876 4.320 2.110 1.556 1.000\n\nTP1\n" + c.line +
                         "\nTP3\n");
     RunResult r = folder.run("trired", answers({"LEVEL1.TXT", "", "", "0", "", "", "0.001"}));
-    EXPECT_EQ(r.status, 0) << c.id;
+    EXPECT_EQ(r.status, 1) << c.id;
     EXPECT_EQ(splitLines(r.console, "\n"),
               concat({kDialogueConsole, shownOnConsole(kSetupHeading), shownOnConsole({kExampleRows[0]}),
                       {"NO FILES UPDATED ERROR IN INPUT AT LINE     7", "LINE IS", c.shown, kStop}}))
