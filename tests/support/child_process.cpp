@@ -47,6 +47,11 @@ std::string slurp(const std::string& path) {
     limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.fileSizeLimit);
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
   }
+  if (options.memoryLimit) {
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.memoryLimit);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+  }
   if (::chdir(options.folder.c_str()) != 0) ::_exit(124);
   ::execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
   ::_exit(127);
