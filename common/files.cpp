@@ -142,8 +142,30 @@ ReadOutcome InputFile::read(const RecordFormat& format, std::initializer_list<Ta
 // ---- OutputFile ----
 
 OutputFile OutputFile::create(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) throwIoFailure("create", path, errno);
+  // Opened without waiting and emptied only once it is known to be a
+  // regular file: a FIFO with no reader would block the program for ever.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == ENXIO) throwIoFailure("create", path, "not a regular file");
+    throwIoFailure("create", path, errno);
+  }
+  struct stat st {};
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throwIoFailure("create", path, "not a regular file");
+  } else {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+  }
+  std::FILE* f = err == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (f == nullptr) {
+    if (err == 0) err = errno;
+    ::close(fd);
+    throwIoFailure("create", path, err);
+  }
   return OutputFile(f, path);
 }
 

@@ -74,7 +74,9 @@ class InputFile : public LineSource {
 };
 
 // A file written record by record from its start (create-or-reuse: an
-// earlier file of that name is replaced as the writing goes).
+// earlier file of that name is replaced as the writing goes). A name that
+// holds anything but a regular file is an input/output failure, found
+// without waiting on it.
 class OutputFile : public RecordSink {
  public:
   static OutputFile create(const std::string& path);

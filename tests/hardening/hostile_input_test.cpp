@@ -265,6 +265,24 @@ TEST(HostileInputs, InputThatIsNotARegularFileIsRefusedAtOnce) {
   }
 }
 
+// A results file that is a FIFO nobody reads: never a program waiting for
+// ever on its open. Opened in place it is an input/output failure at once;
+// a results file put in place at the end would simply replace it.
+TEST(HostileInputs, ResultsFileThatIsAFifoNeverBlocks) {
+  for (const Program& program : {kTrired, kTriconv, kDigconv}) {
+    JobFolder folder;
+    folder.write("TEMP.JOB", "SURVEY\r\n");
+    folder.write(program.input, program.input == std::string("BOOK.TXT") ? kBook : kLevel);
+    ASSERT_EQ(::mkfifo((folder.path() + "/SURVEY.3WR").c_str(), 0644), 0);
+    RunResult r = folder.run(program.name, program.answers, 20);
+    EXPECT_FALSE(r.timedOut) << program.name;
+    EXPECT_TRUE(r.status == 0 || r.status == 2) << program.name << " " << r.status;
+    if (r.status == 2) {
+      EXPECT_EQ(r.errors, std::string(program.name) + ": create failed on SURVEY.3WR: not a regular file\n");
+    }
+  }
+}
+
 // A line of 256 MiB (a hole of NUL bytes) costs no memory: under a limit
 // far below its length each program reads past it and writes exactly what
 // it writes without the line. A read that ran out of memory used to end
