@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/records.h"
 #include "support/child_process.h"
 #include "support/job_folder.h"
 
@@ -330,6 +331,51 @@ TEST(HostileInputs, LineLongerThanTheMemoryLimitIsPassedOver) {
     Files expectedFiles = snapshot(plain);
     expectedFiles.erase(c.program.input);
     EXPECT_EQ(files, expectedFiles) << c.id;
+  }
+#endif
+}
+
+// The same for the job file a run appends to: its old records after the
+// long line are all carried over, none lost to a shortened read.
+TEST(HostileInputs, LongLineInAnAppendedJobFileLosesNoRecordAfterIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#else
+  const struct {
+    const char* id;
+    Program program;
+    const char* file;
+    std::string before;  // the records before the long line
+    std::string after;   // the record after it, as it is carried over
+  } cases[] = {
+      {"J01 trired, .ZZZ", kTrired, "SURVEY.ZZZ", " 0                        .0000      .0010 1\r\n",
+       " OLD RECORD AFTER THE LONG LINE" + std::string(41, ' ') + "\r\n"},
+      {"J02 triconv appending, .OBS", Program{"triconv", "BOOK.TXT", lf({"", "TP", "1", "BOOK.TXT", "1", "", "",
+                                                                          "1252.35"})},
+       "SURVEY.OBS", "H 00 SURVEY       CONVERTED FROM 3 WIRE FORMAT\r\n", "S 00 OLD RECORD AFTER THE LONG LINE\r\n"},
+  };
+  for (const auto& c : cases) {
+    JobFolder folder;
+    folder.write("TEMP.JOB", "SURVEY\r\n");
+    folder.write("BOOK.TXT", kBook);
+    {
+      std::string path = folder.path() + "/" + c.file;
+      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      std::string last = std::string(trimRight(c.after.substr(0, c.after.size() - 2))) + "\r\n";
+      std::string second = "\r\n" + last;
+      ASSERT_EQ(::write(fd, c.before.data(), c.before.size()), static_cast<ssize_t>(c.before.size()));
+      ASSERT_GE(::lseek(fd, 256L << 20, SEEK_CUR), 0);
+      ASSERT_EQ(::write(fd, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+      ::close(fd);
+    }
+    ChildOptions options{folder.path(), c.program.answers};
+    options.memoryLimit = 64UL << 20;
+    RunResult r = runChild(programPath(c.program.name), options, 120);
+    EXPECT_EQ(r.status, 0) << c.id << r.errors;
+    std::string after = folder.read(c.file);
+    EXPECT_NE(after.find(c.after), std::string::npos) << c.id;
+    EXPECT_LT(after.size(), 4096u) << c.id;  // the long line kept to its columns
   }
 #endif
 }
