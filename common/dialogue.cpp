@@ -22,6 +22,7 @@ namespace {
 const RecordFormat kFileNameMissing("(' File name missing or blank - please enter file name',/,' UNIT ',I1,'? ')");
 const RecordFormat kStop("(' Stop - Program terminated.')");
 const RecordFormat kFolderInUse("(' ANOTHER PROGRAM OF THE SUITE IS RUNNING IN THIS FOLDER - STOP')");
+const RecordFormat kJobNameNotPlain("(' A JOB NAME IS A PLAIN FILE NAME: NO /, \\ OR CONTROL CHARACTERS')");
 
 // Console lines as a source for the free-format read; the end of the
 // console's input is an input/output failure.
@@ -135,12 +136,28 @@ IntegerText integerText(std::int32_t n) {
   return IntegerText{fixedText(record, 8), width};
 }
 
+bool isPlainFileName(std::string_view name) {
+  std::string_view kept = trimRight(name);
+  if (kept.empty()) return false;
+  for (char c : kept) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || u < 0x20 || u == 0x7f) return false;
+  }
+  std::string_view bare = trimBlanks(kept);
+  return bare != "." && bare != "..";
+}
+
+void writeJobNameNotPlain(RecordSink& console) { console.write(kJobNameNotPlain); }
+
 std::optional<std::string> readJobFile() {
-  std::optional<InputFile> file = InputFile::openExisting(kJobFile);
+  if (fileKind(kJobFile) != FileKind::Regular) return std::nullopt;
+  std::optional<InputFile> file = InputFile::openExisting(kJobFile, kJobNameLength);
   if (!file) return std::nullopt;
   std::string_view line;
   if (!file->readLine(line)) return std::nullopt;
-  return fixedText(line, kJobNameLength);
+  std::string name = fixedText(line, kJobNameLength);
+  if (!isPlainFileName(name)) return std::nullopt;
+  return name;
 }
 
 void writeJobFile(std::string_view line) {
@@ -150,16 +167,20 @@ void writeJobFile(std::string_view line) {
 }
 
 std::string obtainJobName(Console& console, const RecordFormat& defaultNamePrompt, const RecordFormat& namePrompt) {
-  std::optional<std::string> current = readJobFile();
-  if (current) {
-    std::string answer = askText(console, defaultNamePrompt, {*current}, kJobNameLength);
-    if (isBlank(answer)) return *current;
+  const std::optional<std::string> current = readJobFile();
+  for (;;) {
+    std::string answer = current ? askText(console, defaultNamePrompt, {*current}, kJobNameLength)
+                                 : askText(console, namePrompt, {}, kJobNameLength);
+    if (current && isBlank(answer)) return *current;
+    // A blank name (no TEMP.JOB) is the program's to deal with: it starts
+    // over after its next questions.
+    if (!isBlank(answer) && !isPlainFileName(answer)) {
+      writeJobNameNotPlain(console);
+      continue;
+    }
     writeJobFile(answer);
     return answer;
   }
-  std::string answer = askText(console, namePrompt, {}, kJobNameLength);
-  writeJobFile(answer);
-  return answer;
 }
 
 std::string jobFileName(std::string_view jobName, std::string_view extension) {

@@ -67,8 +67,19 @@ inline constexpr const char* kJobFile = "TEMP.JOB";
 inline constexpr std::size_t kJobNameLength = 12;
 inline constexpr std::size_t kFileNameLength = 20;
 
+// True when `name`, its trailing blanks aside, can name files in the job
+// folder and nowhere else: not blank, no / or \, not . or .., and no
+// control character (NUL, tab, ESC, CR and the like).
+bool isPlainFileName(std::string_view name);
+
+// Tells the user that a typed job name is refused for not being a plain
+// file name.
+void writeJobNameNotPlain(RecordSink& console);
+
 // The first line of TEMP.JOB as a 12-character job name, or nothing when
-// the file is missing or holds no line.
+// the file is missing, is not a regular file, holds no line, or holds a
+// name that is not a plain file name (a blank one included): such a
+// TEMP.JOB names no job.
 std::optional<std::string> readJobFile();
 
 // Replaces TEMP.JOB with one line holding `line` as given.
@@ -76,7 +87,8 @@ void writeJobFile(std::string_view line);
 
 // The job name as TRICONV and DIGCONV obtain it: from TEMP.JOB with the
 // default-name question, or by the name question; TEMP.JOB is written when
-// the name is new or changed.
+// the name is new or changed. A typed name that is not a plain file name
+// is refused and asked for again, before anything is written.
 std::string obtainJobName(Console& console, const RecordFormat& defaultNamePrompt,
                           const RecordFormat& namePrompt);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,12 @@ namespace vorn {
 bool fileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
+}
+
+FileKind fileKind(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return FileKind::Missing;
+  return S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -34,24 +41,50 @@ namespace {
 // a UTF-8 byte-order mark before the first line, and a DOS end-of-file
 // mark (Ctrl-Z) after the last.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kEndOfFileMark = '\x1A';
+constexpr int kEndOfFileMark = 0x1A;
 
 }  // namespace
 
-std::optional<InputFile> InputFile::openExisting(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
+std::optional<InputFile> InputFile::openExisting(const std::string& path, std::size_t columns) {
+  // Opened without waiting, so that a FIFO with no writer is found and
+  // refused instead of blocking the program.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     throwIoFailure("open", path, errno);
   }
-  return InputFile(f, path);
+  struct stat st {};
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throwIoFailure("open", path, "not a regular file");
+  } else {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+  }
+  std::FILE* f = err == 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (f == nullptr) {
+    if (err == 0) err = errno;
+    ::close(fd);
+    throwIoFailure("open", path, err);
+  }
+  // One character more than the columns kept: a CR that ends a line of
+  // exactly `columns` characters is still seen as its line end.
+  char* buffer = static_cast<char*>(std::malloc(columns + 1));
+  if (buffer == nullptr) {
+    std::fclose(f);
+    throwIoFailure("read", path, ENOMEM);
+  }
+  return InputFile(f, path, buffer, columns);
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       path_(std::move(other.path_)),
       buffer_(std::exchange(other.buffer_, nullptr)),
-      capacity_(std::exchange(other.capacity_, 0)),
+      columns_(other.columns_),
       length_(other.length_),
       haveLine_(other.haveLine_),
       pushedBack_(other.pushedBack_),
@@ -65,7 +98,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     file_ = std::exchange(other.file_, nullptr);
     path_ = std::move(other.path_);
     buffer_ = std::exchange(other.buffer_, nullptr);
-    capacity_ = std::exchange(other.capacity_, 0);
+    columns_ = other.columns_;
     length_ = other.length_;
     haveLine_ = other.haveLine_;
     pushedBack_ = other.pushedBack_;
@@ -87,41 +120,51 @@ bool InputFile::readLine(std::string_view& line) {
     return true;
   }
   pushedBack_ = false;
-  if (atEndMark_) {
-    haveLine_ = false;
-    return false;
-  }
+  haveLine_ = false;
+  if (atEndMark_) return false;
+  const std::size_t room = columns_ + 1;
+  std::size_t stored = 0;
+  bool anyCharacter = false;  // a character of the line, or its line end
+  auto keep = [&](char ch) {
+    anyCharacter = true;
+    if (stored < room) buffer_[stored++] = ch;
+  };
+  // Before the first line: as much of the byte-order mark as the file
+  // holds. A whole mark is passed over; a part of one is text of the line.
+  std::size_t markMatched = 0;
+  auto endStart = [&]() {
+    if (!atStart_) return;
+    atStart_ = false;
+    if (markMatched < kByteOrderMark.size())
+      for (std::size_t i = 0; i < markMatched; ++i) keep(kByteOrderMark[i]);
+  };
+  int c;
   errno = 0;
-  ssize_t n = ::getline(&buffer_, &capacity_, file_);
-  if (n < 0) {
-    if (std::ferror(file_)) throwIoFailure("read", path_, errno);
-    haveLine_ = false;
-    return false;
+  while ((c = getc_unlocked(file_)) != EOF) {
+    if (atStart_) {
+      if (markMatched < kByteOrderMark.size() && c == static_cast<unsigned char>(kByteOrderMark[markMatched])) {
+        if (++markMatched == kByteOrderMark.size()) atStart_ = false;
+        continue;
+      }
+      endStart();
+    }
+    if (c == kEndOfFileMark) {
+      // The file ends at the mark: the text before it on its line is the
+      // last line, and a mark at the start of a line leaves no line.
+      atEndMark_ = true;
+      break;
+    }
+    if (c == '\n') {
+      anyCharacter = true;
+      break;
+    }
+    keep(static_cast<char>(c));
   }
-  std::size_t len = static_cast<std::size_t>(n);
-  bool lineEnd = len > 0 && buffer_[len - 1] == '\n';
-  if (lineEnd) --len;
-  if (len > 0 && buffer_[len - 1] == '\r') --len;
-  std::size_t begin = 0;
-  if (atStart_ && std::string_view(buffer_, len).starts_with(kByteOrderMark)) begin = kByteOrderMark.size();
-  atStart_ = false;
-  if (const void* mark = std::memchr(buffer_ + begin, kEndOfFileMark, len - begin)) {
-    // The file ends at the mark: the text before it on its line is the
-    // last line, and a mark at the start of a line leaves no line.
-    len = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_);
-    atEndMark_ = true;
-    lineEnd = false;
-  }
-  if (len == begin && !lineEnd) {
-    // Nothing but the marks: no line (a file holding only a byte-order
-    // mark is empty).
-    haveLine_ = false;
-    return false;
-  }
-  // The line is moved to the buffer's start so that it stays the line
-  // handed out by pushBack.
-  if (begin > 0) std::memmove(buffer_, buffer_ + begin, len - begin);
-  length_ = len - begin;
+  if (c == EOF && std::ferror(file_)) throwIoFailure("read", path_, errno != 0 ? errno : EIO);
+  endStart();
+  if (!anyCharacter) return false;
+  if (stored > 0 && buffer_[stored - 1] == '\r') --stored;
+  length_ = std::min(stored, columns_);
   haveLine_ = true;
   line = std::string_view(buffer_, length_);
   return true;
@@ -145,8 +188,30 @@ ReadOutcome InputFile::read(const RecordFormat& format, std::initializer_list<Ta
 // ---- OutputFile ----
 
 OutputFile OutputFile::create(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) throwIoFailure("create", path, errno);
+  // Opened without waiting and emptied only once it is known to be a
+  // regular file: a FIFO with no reader would block the program for ever.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == ENXIO) throwIoFailure("create", path, "not a regular file");
+    throwIoFailure("create", path, errno);
+  }
+  struct stat st {};
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throwIoFailure("create", path, "not a regular file");
+  } else {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+  }
+  std::FILE* f = err == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (f == nullptr) {
+    if (err == 0) err = errno;
+    ::close(fd);
+    throwIoFailure("create", path, err);
+  }
   return OutputFile(f, path);
 }
 
@@ -223,7 +288,10 @@ ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
 
 std::optional<ReplacementFile> ReplacementFile::tryCreate(std::string path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::nullopt;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
   std::string tempPath;
   std::FILE* file = createTemporary(path, tempPath);
   if (file == nullptr) return std::nullopt;

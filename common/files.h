@@ -18,6 +18,14 @@
 namespace vorn {
 
 bool fileExists(const std::string& path);
+
+// What a name of the folder holds, links followed: nothing, a regular
+// file, or something else (a folder, a FIFO, a device).
+enum class FileKind { Missing, Regular, Other };
+FileKind fileKind(const std::string& path);
+
+// The columns of an input line the programs read: never more than 80.
+inline constexpr std::size_t kInputLineColumns = 80;
 // True when both names exist and are the same file (same device and inode).
 bool sameFile(const std::string& a, const std::string& b);
 // Removes the file; a missing file is not an error, any other failure is.
@@ -25,13 +33,18 @@ void removeFile(const std::string& path);
 
 // A text file read line by line. Lines may end in LF or CRLF; the line
 // handed out has neither. A UTF-8 byte-order mark at the start of the file
-// is skipped, and a Ctrl-Z (byte 26) ends the file where it stands. One
+// is skipped, and a Ctrl-Z (byte 26) ends the file where it stands. Only the
+// first `columns` characters of a line are kept (the columns the reader
+// uses); the rest of the line is passed over without being stored, so a
+// line of any length costs the same memory. One
 // line can be pushed back.
 class InputFile : public LineSource {
  public:
-  // Opens an existing file; returns nothing when it does not exist. Any
-  // other failure to open it is an input/output failure.
-  static std::optional<InputFile> openExisting(const std::string& path);
+  // Opens an existing regular file; returns nothing when it does not
+  // exist. A name that holds anything else (a folder, a FIFO, a device) is
+  // an input/output failure, found without waiting on it, as is any other
+  // failure to open it.
+  static std::optional<InputFile> openExisting(const std::string& path, std::size_t columns = kInputLineColumns);
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&& other) noexcept;
@@ -39,7 +52,9 @@ class InputFile : public LineSource {
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile() override;
 
-  // The next line, valid until the next call; false at the end of the file.
+  // The next line (at most `columns` characters), valid until the next
+  // call; false at the end of the file. A line that cannot be read is an
+  // input/output failure, never the end of the file.
   bool readLine(std::string_view& line);
   bool nextLine(std::string_view& line) override { return readLine(line); }
   // The next readLine gives the line just read again.
@@ -51,11 +66,12 @@ class InputFile : public LineSource {
   const std::string& path() const { return path_; }
 
  private:
-  InputFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  InputFile(std::FILE* file, std::string path, char* buffer, std::size_t columns)
+      : file_(file), path_(std::move(path)), buffer_(buffer), columns_(columns) {}
   std::FILE* file_ = nullptr;
   std::string path_;
-  char* buffer_ = nullptr;
-  std::size_t capacity_ = 0;
+  char* buffer_ = nullptr;  // columns_ + 1 characters
+  std::size_t columns_ = 0;
   std::size_t length_ = 0;
   bool haveLine_ = false;
   bool pushedBack_ = false;
@@ -64,7 +80,9 @@ class InputFile : public LineSource {
 };
 
 // A file written record by record from its start (create-or-reuse: an
-// earlier file of that name is replaced as the writing goes).
+// earlier file of that name is replaced as the writing goes). A name that
+// holds anything but a regular file is an input/output failure, found
+// without waiting on it.
 class OutputFile : public RecordSink {
  public:
   static OutputFile create(const std::string& path);
@@ -105,8 +123,9 @@ bool isTemporaryName(std::string_view fileName);
 class ReplacementFile : public RecordSink {
  public:
   explicit ReplacementFile(std::string path);
-  // As the constructor, but gives nothing when the temporary file cannot be
-  // created or `path` names a folder, for callers that react to it.
+  // As the constructor, but gives nothing (errno telling why) when the
+  // temporary file cannot be created or `path` names a folder, for callers
+  // that react to it.
   static std::optional<ReplacementFile> tryCreate(std::string path);
   ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&&) = delete;

@@ -296,6 +296,12 @@ void renderFixed(double value, int width, int decimals, std::string& out) {
   out.append(shown);
 }
 
+bool fitsField(double value, int width, int decimals) {
+  std::string field;
+  renderFixed(value, width, decimals, field);
+  return field.find('*') == std::string::npos;
+}
+
 namespace {
 
 // True when the real, cut toward zero, is a 32-bit integer (false for NaN).

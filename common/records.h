@@ -98,6 +98,9 @@ class RecordFormat {
 // one field alone.
 void renderInteger(std::int32_t value, int width, std::string& out);
 void renderFixed(double value, int width, int decimals, std::string& out);
+// True when `value` shows in Fw.d without asterisks (a value that is not
+// finite never does).
+bool fitsField(double value, int width, int decimals);
 
 // `text` left-justified in `length` characters: cut or blank-padded.
 std::string fixedText(std::string_view text, std::size_t length);

@@ -39,15 +39,23 @@ const RecordFormat kEndingElevation(
 
 constexpr std::size_t kElevationAnswerLength = 12;
 
-bool anyNumber(double) { return true; }
+// An elevation answer: any number the control file can hold. A default it
+// cannot hold (from the level file) is not taken: a value must be typed.
+double askElevation(Console& console, const RecordFormat& prompt, double defaultValue) {
+  for (;;) {
+    double elevation =
+        askNumberWithDefault(console, prompt, defaultValue, kElevationAnswerLength, elevationFitsControlRecord,
+                             {defaultValue});
+    if (elevationFitsControlRecord(elevation)) return elevation;
+  }
+}
 
 // The benchmark the run starts from, as the scan found it and the user
 // confirmed or corrected it.
 StartingBenchmark confirmStartingBenchmark(Console& console, StartingBenchmark benchmark) {
   std::string answer = askText(console, kBeginningBenchmark, {benchmark.name}, kNameLength);
   if (!isBlank(answer)) benchmark.name = answer;
-  benchmark.elevation = askNumberWithDefault(console, kBeginningElevation, benchmark.elevation,
-                                             kElevationAnswerLength, anyNumber, {benchmark.elevation});
+  benchmark.elevation = askElevation(console, kBeginningElevation, benchmark.elevation);
   return benchmark;
 }
 
@@ -60,8 +68,7 @@ EndingBenchmark askEndingBenchmark(Console& console, const RunState& run) {
   EndingBenchmark ending{run.lastTurningPointName, run.runningElevation};
   std::string answer = askText(console, kEndingBenchmark, {ending.name}, kNameLength);
   if (!isBlank(answer)) ending.name = answer;
-  ending.knownElevation = askNumberWithDefault(console, kEndingElevation, run.runningElevation,
-                                               kElevationAnswerLength, anyNumber, {run.runningElevation});
+  ending.knownElevation = askElevation(console, kEndingElevation, run.runningElevation);
   return ending;
 }
 
@@ -87,8 +94,9 @@ struct JobPicture {
 };
 
 // Everything from the units question on. The observation and control files
-// and the picture are replaced only when the run gets to its end; an
-// invalid setup leaves them as they were and gives false.
+// and the picture are replaced only when the run gets to its end; an input
+// error (an invalid setup, an unreadable sight, a value the records cannot
+// hold) leaves them as they were and gives false.
 bool convert(Console& console, InputFile& levFile, RecordSink& results, ObservationFiles& files,
              std::int32_t suffix, JobPicture job) {
   DataUnit unit = askDataUnit(console, results);
@@ -112,9 +120,13 @@ bool convert(Console& console, InputFile& levFile, RecordSink& results, Observat
     if (setup->foresight.pointName != kNoPointName)
       addProfileStation(profile, setup->foresight.pointName, run.runningElevation);
   }
+  if (reader.stoppedOnInputError()) {
+    writeInputError({&console}, reader.lineCounter(), reader.lastLine().text);
+    return false;
+  }
 
   EndingBenchmark ending = askEndingBenchmark(console, run);
-  registerEndPoint(files.controlPoints, ending.name, ending.knownElevation);
+  registerEndPoint(files.controlPoints, console, ending.name, ending.knownElevation);
   const RunSummary summary = summarize(start, ending, run);
   job.caption.unit = unit.unit;
   PendingPicture picture(job.path, profile,
@@ -145,13 +157,13 @@ void run(Console& console) {
     console.write(kResultsFileName, {resultsName});
 
     const std::string levPath(trimBlanks(levName));
-    std::optional<InputFile> levFile = InputFile::openExisting(levPath);
+    std::optional<InputFile> levFile = openRunInput(console, levPath, kLineLength);
     if (!levFile) {
       console.write(kLevNotFound);
       stopOnFailure();
     }
     // Under another name (a link) the .LEV file could be one the run writes:
-    // creating the results file would empty it.
+    // creating the results file would empty it. So could two of the outputs.
     if (inputIsJobOutput(levPath, {resultsName, observationName, controlName, pictureName})) {
       writeInputIsJobOutput(console);
       stopOnFailure();

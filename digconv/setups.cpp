@@ -1,5 +1,7 @@
 #include "digconv/setups.h"
 
+#include <cmath>
+
 #include "common/dialogue.h"
 #include "common/records.h"
 #include "digconv/fielddata.h"
@@ -14,6 +16,10 @@ const RecordFormat kBacksightRemark("('O 99 BS DIST =',F8.1,' FIELD H.I. =',F10.
 const RecordFormat kForesightRemark("('O 99 FS DIST =',F8.1,' FIELD ELEV =',F10.3,' LINE ',A)");
 const RecordFormat kExtraReading("('O 09',62X,F7.4,F7.4)");
 constexpr double kStadiaConstant = 100.0;
+// The fixed-point fields of the remarks and of the extra reading record.
+constexpr int kDistanceWidth = 8, kDistanceDecimals = 1;      // F8.1
+constexpr int kFieldValueWidth = 10, kFieldValueDecimals = 3;  // F10.3
+constexpr int kExtraWidth = 7, kExtraDecimals = 4;             // F7.4
 
 // The distance the sight reduction gives for a sight's derived wires.
 double stadiaDistance(const TdsSight& sight) {
@@ -74,5 +80,17 @@ double RunHooks::guessReading(double reading) { return digconv::guessReading(con
 double RunHooks::guessDistance(double distance) { return digconv::guessDistance(console_, scaling_, distance); }
 
 void RunHooks::numberPoint(TdsSight& sight, bool isBacksight) { run_.numbering.numberPoint(sight, isBacksight); }
+
+bool RunHooks::sightFitsRecords(const TdsSight& sight) const {
+  return wiresFitRecord(sight.upper, sight.reading, sight.lower) &&
+         fitsField(sight.distance, kDistanceWidth, kDistanceDecimals) &&
+         fitsField(sight.fieldValue, kFieldValueWidth, kFieldValueDecimals);
+}
+
+bool RunHooks::extraReadingFitsRecord(double reading) const {
+  // Written only when above 0; any value must still be a number.
+  if (!std::isfinite(reading)) return false;
+  return reading <= 0 || fitsField(reading, kExtraWidth, kExtraDecimals);
+}
 
 }  // namespace vorn::digconv

@@ -46,6 +46,8 @@ class RunHooks : public SetupPassHooks {
   double guessReading(double reading) override;
   double guessDistance(double distance) override;
   void numberPoint(TdsSight& sight, bool isBacksight) override;
+  bool sightFitsRecords(const TdsSight& sight) const override;
+  bool extraReadingFitsRecord(double reading) const override;
 
  private:
   Console& console_;

@@ -184,6 +184,7 @@ bool SetupReader::readBacksight(TdsSight& sight) {
   if (guessing) sight.distance = hooks_.guessDistance(sight.distance);
   sight.fieldValue = raw[2] / scaling_.rodDivisor;
   deriveWires(sight);
+  if (!hooks_.sightFitsRecords(sight)) return false;
   takeFields(sight, line_);
   hooks_.numberPoint(sight, true);
   return true;
@@ -197,9 +198,15 @@ bool SetupReader::readForesight(TdsSight& sight) {
   sight.distance = raw[1] / scaling_.distanceDivisor;
   sight.fieldValue = raw[2] / scaling_.rodDivisor;
   deriveWires(sight);
+  if (!hooks_.sightFitsRecords(sight)) return false;
   takeFields(sight, line_);
   hooks_.numberPoint(sight, false);
   return true;
+}
+
+bool SetupReader::readExtra(TdsSetup& setup) {
+  readExtraReading(line_, setup.extraBacksight, setup.extraForesight, scaling_.rodDivisor);
+  return hooks_.extraReadingFitsRecord(line_.letter() == 'h' ? setup.extraBacksight : setup.extraForesight);
 }
 
 std::optional<TdsSetup> SetupReader::nextSetup() {
@@ -207,14 +214,15 @@ std::optional<TdsSetup> SetupReader::nextSetup() {
   State state = State::SeekingBacksight;
   TdsSetup setup;
   for (;;) {
-    if (!readLine()) {
-      if (state == State::AfterForesight) return setup;
+    if (inputError_ || !readLine()) {
+      if (!inputError_ && state == State::AfterForesight) return setup;
       return std::nullopt;
     }
     char letter = line_.letter();
     switch (state) {
       case State::SeekingBacksight:
-        if (isSightLine(line_, 'g') && readBacksight(setup.backsight)) {
+        if (isSightLine(line_, 'g')) {
+          if (!readBacksight(setup.backsight)) inputError_ = true;
           setup.extraBacksight = 0;
           setup.extraForesight = 0;
           state = State::AfterBacksight;
@@ -222,17 +230,18 @@ std::optional<TdsSetup> SetupReader::nextSetup() {
         break;
       case State::AfterBacksight:
         if (letter == 'h' || letter == 'j') {
-          readExtraReading(line_, setup.extraBacksight, setup.extraForesight, scaling_.rodDivisor);
+          if (!readExtra(setup)) inputError_ = true;
         } else if (isSightLine(line_, 'g')) {
           pushBack();  // the backsight is dropped with its extra readings
           state = State::SeekingBacksight;
         } else if (isSightLine(line_, 'i')) {
-          state = readForesight(setup.foresight) ? State::AfterForesight : State::SeekingBacksight;
+          if (!readForesight(setup.foresight)) inputError_ = true;
+          state = State::AfterForesight;
         }
         break;
       case State::AfterForesight:
         if (letter == 'h' || letter == 'j') {
-          readExtraReading(line_, setup.extraBacksight, setup.extraForesight, scaling_.rodDivisor);
+          if (!readExtra(setup)) inputError_ = true;
         } else if (isSightLine(line_, 'i')) {
           pushBack();  // read again after the backsight: it replaces the foresight
           state = State::AfterBacksight;

@@ -119,6 +119,10 @@ class SetupPassHooks {
   // Called for every sight read, right after its fields are taken; numbers
   // the point when the sight carries a point number.
   virtual void numberPoint(TdsSight& sight, bool isBacksight) = 0;
+  // Whether the observation records can hold a sight's values, and an
+  // extra reading; a line whose values they cannot hold stops the pass.
+  virtual bool sightFitsRecords(const TdsSight&) const { return true; }
+  virtual bool extraReadingFitsRecord(double) const { return true; }
 };
 
 // The setup pass: one complete setup at a time out of the lines of a
@@ -128,8 +132,13 @@ class SetupReader {
   SetupReader(LineSource& source, ScalingState& scaling, SetupPassHooks& hooks)
       : source_(source), scaling_(scaling), hooks_(hooks) {}
 
-  // The next complete setup, or nothing when the lines are used up.
+  // The next complete setup, or nothing when the lines are used up or the
+  // pass stopped on an input error.
   std::optional<TdsSetup> nextSetup();
+  // True when the pass stopped at the line read last: a g or i line whose
+  // number area cannot be read, or a sight or extra reading whose values
+  // the records cannot hold.
+  bool stoppedOnInputError() const { return inputError_; }
 
   // The number of lines read so far, each counted once.
   std::int32_t lineCounter() const { return lineCounter_; }
@@ -139,8 +148,10 @@ class SetupReader {
  private:
   bool readLine();
   void pushBack() { pushedBack_ = true; }
+  // Each false when the line is an input error.
   bool readBacksight(TdsSight& sight);
   bool readForesight(TdsSight& sight);
+  bool readExtra(TdsSetup& setup);
 
   LineSource& source_;
   ScalingState& scaling_;
@@ -148,6 +159,7 @@ class SetupReader {
   TdsLine line_;
   bool pushedBack_ = false;
   bool ended_ = false;
+  bool inputError_ = false;
   std::int32_t lineCounter_ = 0;
 };
 

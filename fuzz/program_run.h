@@ -111,6 +111,8 @@ bool runFlow(Flow flow, std::string_view answers, std::string& console, std::str
         // A stop on the program's own message: its ordinary end.
       }
       c.flush();
+    } catch (const FailedRun&) {
+      c.flush();  // the program's own failure message ended the run
     } catch (const IoFailure& failure) {
       if (failure.file != "standard input" && (allowedFailure.empty() || failure.file != allowedFailure)) {
         std::fprintf(stderr, "unexpected failure: %s failed on %s: %s\n", failure.operation.c_str(),

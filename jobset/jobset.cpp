@@ -16,6 +16,7 @@ namespace {
 
 const RecordFormat kJobNameRecord("(20A1)");
 const RecordFormat kJobNameQuestion("(' INPUT PROJECT (JOB) NAME (SUCH AS SURVEY)',/,' LIMIT TO EIGHT CHARACTERS')");
+const RecordFormat kJobNameTooLong("(' A JOB NAME HAS AT MOST 12 CHARACTERS')");
 const RecordFormat kChangeQuestion("(' DO YOU WANT TO CHANGE THE PROJECT (JOB) - Y/N ? <N>')");
 const RecordFormat kDxfCopy("('COPY TEMP.DXF ',30A1)");
 const RecordFormat kDxfErase("('ERASE TEMP.DXF')");
@@ -28,6 +29,8 @@ const RecordFormat kFlowClosrpt("(' - CLOSRPT - POST ANALYSIS TRAVERSE CLOSURES'
 const RecordFormat kFlowPlotgen("(' - PLOTGEN - CREATION OF .DXF FILE')");
 
 constexpr std::size_t kJobSetNameLength = 20;
+// The longest job name: the length every other program of the suite reads.
+constexpr std::size_t kLongestJobName = kJobNameLength;
 // JOBSET's scratch file; the conversions are made in memory, the file is
 // only kept in the folder as the package expects (created with the first
 // file JOBSET writes).
@@ -39,23 +42,39 @@ void createIfMissing(const std::string& path) {
   if (!fileExists(path)) OutputFile::create(path).close();
 }
 
+// True when the name is one the other programs read whole: at most 12
+// characters up to its last non-blank.
+bool fitsOtherPrograms(std::string_view name) { return trimRight(name).size() <= kLongestJobName; }
+
 // The job name of TEMP.JOB: the first 20 characters of its first line;
-// nothing when the file holds no line or a blank one.
+// nothing when the file is not a regular file, holds no line, or holds a
+// name that is blank, not a plain file name or longer than 12 characters.
 std::optional<std::string> readJobName() {
-  std::optional<InputFile> file = InputFile::openExisting(kJobFile);
+  if (fileKind(kJobFile) != FileKind::Regular) return std::nullopt;
+  std::optional<InputFile> file = InputFile::openExisting(kJobFile, kJobSetNameLength);
   if (!file) return std::nullopt;
   std::string name(kJobSetNameLength, ' ');
-  if (file->read(kJobNameRecord, {name}) != ReadOutcome::Done || isBlank(name)) return std::nullopt;
+  if (file->read(kJobNameRecord, {name}) != ReadOutcome::Done) return std::nullopt;
+  if (!isPlainFileName(name) || !fitsOtherPrograms(name)) return std::nullopt;
   return name;
 }
 
-// Asks for the job name until a non-blank one is typed, and makes it the
-// current job in TEMP.JOB (without its trailing blanks).
+// Asks for the job name until a usable one is typed (not blank, a plain
+// file name of at most 12 characters; a refused name is said why), and
+// makes it the current job in TEMP.JOB (without its trailing blanks).
 std::string askJobName(Console& console) {
   std::string name;
-  do {
+  for (;;) {
     name = askText(console, kJobNameQuestion, {}, kJobSetNameLength);
-  } while (isBlank(name));
+    if (isBlank(name)) continue;
+    if (!isPlainFileName(name)) {
+      writeJobNameNotPlain(console);
+    } else if (!fitsOtherPrograms(name)) {
+      console.write(kJobNameTooLong);
+    } else {
+      break;
+    }
+  }
   createIfMissing(kScratchFile);
   ReplacementFile jobFile(kJobFile);
   jobFile.write(kJobNameRecord, {Value::characters(trimRight(name))});

@@ -121,12 +121,6 @@ std::string unitLabel(const ProjectDefinition& definition, LabelChange change) {
   return meters ? "  M." : " FT.";
 }
 
-bool fitsField(double value, int width, int decimals) {
-  std::string field;
-  renderFixed(value, width, decimals, field);
-  return field.find('*') == std::string::npos;
-}
-
 bool readProjectDefinition(InputFile& file, ProjectDefinition& definition, bool projectChanged) {
   if (!readSettings(file, definition)) {
     if (!projectChanged) definition = defaultProjectDefinition();

@@ -83,9 +83,6 @@ void applyWrittenFileRules(ProjectDefinition& definition);
 // Writes the file's 22 lines (line 1's flag from the zone).
 void writeProjectDefinition(RecordSink& file, const ProjectDefinition& definition);
 
-// Whether `value` shows in the file's Fw.d field without asterisks.
-bool fitsField(double value, int width, int decimals);
-
 // The file fields of the values the menu changes. The azimuth setup error
 // follows the angle setup error on the same line with nothing between them,
 // so it must leave its field's first position blank to stay readable.

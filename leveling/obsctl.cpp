@@ -1,6 +1,9 @@
 #include "obsctl.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "common/dialogue.h"
 #include "common/journal.h"
@@ -21,6 +24,8 @@ const RecordFormat kWiresWithoutUpper("('O 09',62X,F7.4,F7.4)");
 const RecordFormat kControlHeader("('G 00 ',A)");
 const RecordFormat kControlPointRecords("('G 01 ',A8,1X,A8,46X,A1,/,'G 02',27X,F11.4)");
 const RecordFormat kElevationMismatch("(' 2ND OCCURENCE OF ',A,' ELEV. MISMATCH OF ',F8.3,' 1ST USED')");
+const RecordFormat kBlankBenchmark("(' BENCHMARK WITHOUT A NAME AT ELEVATION',F10.3,' LEFT OUT OF THE CONTROL FILE')");
+const RecordFormat kCannotOpen("(' CANNOT OPEN ',A,' - STARTING OVER')");
 const RecordFormat kAppendOrOverwrite(
     "(' DO YOU WANT TO (1) APPEND TO OR (2) OVERWRITE',/,' THE .OBS AND .CTL FILES? <1>')");
 
@@ -29,6 +34,18 @@ const RecordFormat kControlKindAndElevation("(A4,27X,F11.4)");
 const RecordFormat kCarriedRecord("(80A1)");
 
 constexpr double kElevationTolerance = 0.001;
+
+// The fixed-point fields of the records, as their formats above lay them.
+struct FieldSize {
+  int width;
+  int decimals;
+};
+constexpr FieldSize kUpperWireField{8, 4};
+constexpr FieldSize kMiddleWireField{7, 4};
+constexpr FieldSize kLowerWireField{7, 4};
+constexpr FieldSize kControlElevationField{11, 4};
+
+bool fits(double value, FieldSize field) { return fitsField(value, field.width, field.decimals); }
 constexpr std::size_t kRecordColumns = 80;
 
 std::string listName(std::string_view name) { return fixedText(name, kObservationNameLength); }
@@ -45,8 +62,19 @@ const ControlPoint* findControlPoint(const ControlPoints& points, std::string_vi
   return nullptr;
 }
 
+bool elevationFitsControlRecord(double elevation) { return fits(elevation, kControlElevationField); }
+
+// A blank name cannot stand in the control file: the benchmark is left
+// out, and the console says so.
+bool leftOutForBlankName(RecordSink& console, const std::string& key, double elevation) {
+  if (!isBlank(key)) return false;
+  console.write(kBlankBenchmark, {elevation});
+  return true;
+}
+
 void registerStartPoint(ControlPoints& points, RecordSink& console, std::string_view name, double elevation) {
   std::string key = listName(name);
+  if (leftOutForBlankName(console, key, elevation)) return;
   const ControlPoint* listed = findControlPoint(points, key);
   if (listed == nullptr) {
     points.entries.push_back({key, elevation});
@@ -56,8 +84,9 @@ void registerStartPoint(ControlPoints& points, RecordSink& console, std::string_
   if (mismatch >= kElevationTolerance) console.write(kElevationMismatch, {listed->name, mismatch});
 }
 
-void registerEndPoint(ControlPoints& points, std::string_view name, double elevation) {
+void registerEndPoint(ControlPoints& points, RecordSink& console, std::string_view name, double elevation) {
   std::string key = listName(name);
+  if (leftOutForBlankName(console, key, elevation)) return;
   if (findControlPoint(points, key) == nullptr) points.entries.push_back({key, elevation});
 }
 
@@ -101,6 +130,10 @@ void writePointRecord(RecordSink& observations, std::string_view pointName) {
   observations.write(kPointRecord, {pointName});
 }
 
+bool wiresFitRecord(double upper, double middle, double lower) {
+  return fits(upper, kUpperWireField) && fits(middle, kMiddleWireField) && fits(lower, kLowerWireField);
+}
+
 void wireRecord(RecordSink& observations, double upper, double middle, double lower) {
   if (upper != 0.0) {
     if (lower != 0.0) {
@@ -135,14 +168,42 @@ void carryObservationsOver(InputFile& oldObservations, RecordSink& observations)
 
 // ---- The pair of files of a run ----
 
+namespace {
+
+// The system's reason for a failure, in the upper case of the console.
+std::string reasonText(int errorNumber) {
+  std::string reason = errorNumber != 0 ? std::strerror(errorNumber) : "unknown error";
+  for (char& c : reason) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return reason;
+}
+
+void writeCannotOpen(Console& console, const std::string& path, const std::string& reason) {
+  console.write(kCannotOpen, {path + ": " + reason});
+}
+
+// The replacement of one file of the pair, or nothing (said on the
+// console) when its name holds something other than a regular file or the
+// replacement cannot be created.
+std::optional<ReplacementFile> replacementOf(Console& console, const std::string& path) {
+  if (fileKind(path) == FileKind::Other) {
+    writeCannotOpen(console, path, "NOT A REGULAR FILE");
+    return std::nullopt;
+  }
+  std::optional<ReplacementFile> file = ReplacementFile::tryCreate(path);
+  if (!file) writeCannotOpen(console, path, reasonText(errno));
+  return file;
+}
+
+}  // namespace
+
 std::optional<ObservationFiles> openObservationFiles(Console& console, std::string_view observationName,
                                                      std::string_view controlName, const RecordFormat& header,
                                                      std::string_view jobName) {
   std::string controlPath(trimBlanks(controlName));
   std::string observationPath(trimBlanks(observationName));
-  std::optional<ReplacementFile> control = ReplacementFile::tryCreate(controlPath);
+  std::optional<ReplacementFile> control = replacementOf(console, controlPath);
   if (!control) return std::nullopt;
-  std::optional<ReplacementFile> observations = ReplacementFile::tryCreate(observationPath);
+  std::optional<ReplacementFile> observations = replacementOf(console, observationPath);
   if (!observations) return std::nullopt;
 
   ObservationMode mode = ObservationMode::New;
@@ -155,7 +216,10 @@ std::optional<ObservationFiles> openObservationFiles(Console& console, std::stri
     if (std::optional<InputFile> oldControl = InputFile::openExisting(controlPath))
       points = readControlPoints(*oldControl);
     std::optional<InputFile> oldObservations = InputFile::openExisting(observationPath);
-    if (!oldObservations) return std::nullopt;  // gone since it was seen
+    if (!oldObservations) {  // gone since it was seen
+      writeCannotOpen(console, observationPath, reasonText(ENOENT));
+      return std::nullopt;
+    }
     carryObservationsOver(*oldObservations, *observations);
   } else {
     observations->write(header, {jobName});

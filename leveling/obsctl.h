@@ -41,14 +41,21 @@ struct ControlPoints {
 // longer of the two), or nothing.
 const ControlPoint* findControlPoint(const ControlPoints& points, std::string_view name);
 
+// True when the elevation shows in the control file's elevation field
+// (F11.4) without asterisks: the bound of every elevation a run takes, from
+// a field book, a level file or an answer.
+bool elevationFitsControlRecord(double elevation);
+
 // The starting benchmark of a run, by its first 8 characters. Not listed:
 // appended. Listed with an elevation 0.001 or more away: the mismatch is
-// reported on the console and the listed elevation is kept.
+// reported on the console and the listed elevation is kept. A blank name
+// is never listed: the console says that the benchmark is left out.
 void registerStartPoint(ControlPoints& points, RecordSink& console, std::string_view name, double elevation);
 
 // The closing benchmark of a run, by its first 8 characters: appended with
-// the known elevation unless already listed.
-void registerEndPoint(ControlPoints& points, std::string_view name, double elevation);
+// the known elevation unless already listed. A blank name is left out as
+// for the start.
+void registerEndPoint(ControlPoints& points, RecordSink& console, std::string_view name, double elevation);
 
 // The G 01 / G 02 pairs of a control file. A G 01 followed by another G 01
 // before its G 02 is dropped; records of other kinds are passed over.
@@ -69,6 +76,11 @@ std::string setupName(std::int32_t setupNumber);
 void writeSetupStart(RecordSink& observations, std::string_view setupName);
 // O 00 of a sighted point.
 void writePointRecord(RecordSink& observations, std::string_view pointName);
+// True when the readings show in their O 09 fields (upper F8.4, middle and
+// lower F7.4) without asterisks.
+bool wiresFitRecord(double upper, double middle, double lower);
+inline bool wiresFitRecord(const WireReadings& sight) { return wiresFitRecord(sight.upper, sight.middle, sight.lower); }
+
 // O 09 of one sight; an upper or lower reading of 0 is a wire not read.
 // No record for a sight without upper wire whose lower reading is below 0.
 void wireRecord(RecordSink& observations, double upper, double middle, double lower);
@@ -102,7 +114,8 @@ struct ObservationFiles {
 // appending, the old control points are read and the old observation
 // records carried over; otherwise the observation file starts with the
 // header, written with `header` and the job name. Gives nothing when
-// either file cannot be opened or created.
+// either file cannot be opened or created (a name that holds a folder, a
+// FIFO or a device included), after saying which and why on the console.
 std::optional<ObservationFiles> openObservationFiles(Console& console, std::string_view observationName,
                                                      std::string_view controlName, const RecordFormat& header,
                                                      std::string_view jobName);

@@ -1,7 +1,10 @@
 #include "leveling/questions.h"
 
+#include <vector>
+
 #include "common/dialogue.h"
 #include "common/files.h"
+#include "leveling/obsctl.h"
 
 namespace vorn {
 
@@ -12,6 +15,7 @@ const RecordFormat kStadiaQuestion("(' INPUT STADIA CONSTANT <100>')");
 const RecordFormat kClosingQuestion(
     "(' ENDING UNADJUSTED ELEVATION IS ',F12.4,/,' WHAT IS THE KNOWN ELEVATION OF CLOSING STATION ',A,' ?')");
 const RecordFormat kInputIsJobOutput("(' INPUT FILE IS ALSO AN OUTPUT FILE OF THE JOB - STOP')");
+const RecordFormat kInputNotRegular("(' INPUT FILE IS NOT A REGULAR FILE - STOP')");
 
 constexpr std::int32_t kLargestSuffix = 99999;
 constexpr std::size_t kStadiaAnswerLength = 20;
@@ -37,12 +41,28 @@ double askStadiaConstant(Console& console) {
 }
 
 double askKnownClosingElevation(Console& console, const StationEntry& closing) {
-  return askNumber(console, kClosingQuestion, {closing.elevation, closing.name});
+  for (;;) {
+    double known = askNumber(console, kClosingQuestion, {closing.elevation, closing.name});
+    if (elevationFitsControlRecord(known)) return known;
+  }
 }
 
+std::optional<InputFile> openRunInput(Console& console, const std::string& path, std::size_t columns) {
+  if (fileKind(path) == FileKind::Other) {
+    writeInputNotRegular(console);
+    stopOnFailure();
+  }
+  return InputFile::openExisting(path, columns);
+}
+
+void writeInputNotRegular(Console& console) { console.write(kInputNotRegular); }
+
 bool inputIsJobOutput(const std::string& inputPath, std::initializer_list<std::string_view> outputNames) {
-  for (std::string_view name : outputNames)
-    if (sameFile(inputPath, std::string(trimBlanks(name)))) return true;
+  std::vector<std::string> paths{inputPath};
+  for (std::string_view name : outputNames) paths.emplace_back(trimBlanks(name));
+  for (std::size_t a = 0; a < paths.size(); ++a)
+    for (std::size_t b = a + 1; b < paths.size(); ++b)
+      if (sameFile(paths[a], paths[b])) return true;
   return false;
 }
 

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/console.h"
+#include "common/files.h"
 #include "common/records.h"
 #include "leveling/reduction.h"
 
@@ -20,12 +22,23 @@ std::int32_t askTurningPointSuffix(Console& console, const RecordFormat& prompt)
 // The stadia constant, 49 to 501; an empty answer keeps 100.
 double askStadiaConstant(Console& console);
 
-// The known elevation of the closing station, any number.
+// The known elevation of the closing station: any number the control file
+// can hold (elevationFitsControlRecord); another is asked again.
 double askKnownClosingElevation(Console& console, const StationEntry& closing);
 
-// True when the input file is one of the named output files of the job
-// (compared as files, so another name or a link of it counts): opening the
-// outputs for writing would destroy it.
+// Opens the run's input file (the field book, the .LEV file), keeping
+// `columns` of each line: nothing when it does not exist. When the name
+// holds something other than a regular file (a folder, a FIFO, a device)
+// the run stops at once on the message that says so.
+std::optional<InputFile> openRunInput(Console& console, const std::string& path, std::size_t columns);
+
+// The message that refuses a file of the run that is not a regular file.
+void writeInputNotRegular(Console& console);
+
+// True when the input file is one of the named output files of the job, or
+// two of the outputs are one file (compared as files, so another name or a
+// link counts): the outputs the run appends to are read as well, and
+// opening one output for writing would destroy another.
 bool inputIsJobOutput(const std::string& inputPath, std::initializer_list<std::string_view> outputNames);
 
 // The message that refuses such an input.

@@ -107,11 +107,22 @@ void reportRun(Console& console, RecordSink& results, const LevelRun& run, const
                         stationDifference(run, k, settings));
 }
 
+// The input-error stop: the message with the line, the report as far as
+// it got put in place, and the stop on failure; the observation and
+// control files stay as they were.
+[[noreturn]] void stopOnInputError(Console& console, ReplacementFile& results, std::int32_t lineNumber,
+                                   std::string_view line) {
+  writeInputError({&console}, lineNumber, line);
+  results.commit();
+  stopOnFailure();
+}
+
 // Walks the field book from its start line to its end, writing every
 // setup's records and rows and drawing the run's profile. Gives the run, or
-// nothing when the book has no start line or the walk stopped on an input
-// error.
-std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, RecordSink& results,
+// nothing when the book has no start line. A malformed setup line, one that
+// fails the wire checks, and a value the observation or control records
+// cannot hold are the input-error stop.
+std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, ReplacementFile& results,
                                       ObservationFiles& files, const ReductionSettings& settings,
                                       TurningPoints& turningPoints, RunProfile& profile) {
   std::int32_t lineNumber = 0;
@@ -125,6 +136,7 @@ std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, RecordS
     ++lineNumber;
     start = classifyStartSearchLine(line);
   }
+  if (!elevationFitsControlRecord(start.elevation)) stopOnInputError(console, results, lineNumber, line);
   LevelRun run = openRun(start.item, start.elevation);
   profile = startProfile(start.item, start.elevation);
   std::string backsightName = fixedText(run.stations.front().name, kObservationNameLength);
@@ -140,19 +152,16 @@ std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, RecordS
       addProfileStation(profile, fieldLine.item, run.runningElevation);
       continue;
     }
-    if (fieldLine.kind == FieldLineKind::Malformed) {
-      writeInputError({&console}, lineNumber, line);
-      return std::nullopt;
-    }
+    if (fieldLine.kind == FieldLineKind::Malformed || !wiresFitRecord(fieldLine.backsight) ||
+        !wiresFitRecord(fieldLine.foresight))
+      stopOnInputError(console, results, lineNumber, line);
     const std::string setupLine(line);  // the look-ahead reuses the line
     std::string foresightName = foresightPointName(book, turningPoints);
     writeSetupRecords(files.observations, setupName(++setupCounter), backsightName, fieldLine.backsight,
                       foresightName, fieldLine.foresight);
     backsightName = std::move(foresightName);
-    if (!setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight)) {
-      writeInputError({&console}, lineNumber, setupLine);
-      return std::nullopt;
-    }
+    if (!setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight))
+      stopOnInputError(console, results, lineNumber, setupLine);
     LevelSetup setup;
     setup.backsight = fieldLine.backsight;
     setup.foresight = fieldLine.foresight;
@@ -174,7 +183,7 @@ Ending convert(Console& console, const Dialogue& dialogue) {
   console.write(kResultsFileName, {job.results});
 
   const std::string bookName = fileNameToOpen(console, kFieldBookUnit, typedBook);
-  std::optional<InputFile> book = InputFile::openExisting(bookName);
+  std::optional<InputFile> book = openRunInput(console, bookName, kFieldLineColumns);
   if (!book) {
     console.write(kFieldBookNotFound);
     stopOnFailure();
@@ -204,7 +213,7 @@ Ending convert(Console& console, const Dialogue& dialogue) {
   }
 
   const double known = knownClosingElevation(console, *run);
-  registerEndPoint(files->controlPoints, closingStation(*run).name, known);
+  registerEndPoint(files->controlPoints, console, closingStation(*run).name, known);
   closeRun(*run, known, settings);
   const StationEntry& closing = closingStation(*run);
   PendingPicture picture(

@@ -19,6 +19,12 @@ void createEmptyIfAbsent(const std::string& path);
 // caller appends the run's difference records and commits it.
 vorn::ReplacementFile beginLeastSquaresUpdate(const std::string& path);
 
+// True when the difference and its error estimate show in their fields of
+// a difference record (F13.4 each) without asterisks.
+bool differenceFitsRecord(const vorn::StationDifference& difference);
+// True when an error estimate shows in its field of a difference record.
+bool errorEstimateFitsRecord(double errorEstimate);
+
 void writeDifferenceRecord(vorn::RecordSink& file, const vorn::StationEntry& from, const vorn::StationEntry& to,
                            const vorn::StationDifference& difference);
 

@@ -10,6 +10,7 @@
 #include "common/records.h"
 #include "least_squares.h"
 #include "leveling/fieldbook.h"
+#include "leveling/obsctl.h"
 #include "leveling/profile_svg.h"
 #include "leveling/questions.h"
 #include "leveling/reduction.h"
@@ -84,8 +85,9 @@ ReductionSettings askSettings(Console& console, RecordSink& results) {
 
   if (askYesNo(console, kCurvatureQuestion, 'Y') == 'N') settings.curvatureCoefficient = 0.0;
 
+  // Above 0, and a value the least-squares data file can hold.
   double errorPerSetup = 0.0;
-  while (!(errorPerSetup > 0.0)) {
+  while (!(errorPerSetup > 0.0) || !errorEstimateFitsRecord(errorPerSetup)) {
     errorPerSetup = askNumber(console, kErrorEstimateQuestion, {settings.elevationUnitName});
   }
   settings.errorPerSetup = errorPerSetup;
@@ -96,11 +98,26 @@ void countLine(std::int32_t& lineNumber) {
   if (lineNumber < std::numeric_limits<std::int32_t>::max()) ++lineNumber;
 }
 
+// The input-error stop: the message with the line, the report as far as
+// it got put in place, and the stop on failure.
+[[noreturn]] void stopOnInputError(Console& console, ReplacementFile& results, std::int32_t lineNumber,
+                                   std::string_view line) {
+  writeInputError({&console}, lineNumber, line);
+  results.commit();
+  stopOnFailure();
+}
+
+// True when the difference to the station just recorded, and its error
+// estimate, fit their fields of the least-squares data file.
+bool lastDifferenceFitsRecord(const LevelRun& run, const ReductionSettings& settings) {
+  return differenceFitsRecord(stationDifference(run, run.stations.size() - 1, settings));
+}
+
 // Walks the field book: seeks the start line, then reduces every setup and
 // records every station, in the run and in its picture. Gives nothing when
-// the program is to stop: no start line, or a malformed setup line
-// (reported on the console).
-std::optional<LevelRun> walkFieldBook(Console& console, RecordSink& results, InputFile& book,
+// the book has no start line. A malformed setup line, or one whose values
+// the job's records cannot hold, is the input-error stop.
+std::optional<LevelRun> walkFieldBook(Console& console, ReplacementFile& results, InputFile& book,
                                       const ReductionSettings& settings, RunProfile& profile) {
   std::int32_t lineNumber = 0;
   std::string_view line;
@@ -113,6 +130,7 @@ std::optional<LevelRun> walkFieldBook(Console& console, RecordSink& results, Inp
     countLine(lineNumber);
     start = classifyStartSearchLine(line);
   } while (start.kind != FieldLineKind::Start);
+  if (!elevationFitsControlRecord(start.elevation)) stopOnInputError(console, results, lineNumber, line);
   LevelRun run = openRun(start.item, start.elevation);
   profile = startProfile(start.item, start.elevation);
 
@@ -122,18 +140,21 @@ std::optional<LevelRun> walkFieldBook(Console& console, RecordSink& results, Inp
     FieldLine fieldLine = classifyRunLine(line);
     if (fieldLine.kind == FieldLineKind::Station) {
       recordStation(run, fieldLine.item);
+      if (!lastDifferenceFitsRecord(run, settings)) stopOnInputError(console, results, lineNumber, line);
       addProfileStation(profile, fieldLine.item, run.runningElevation);
       continue;
     }
     if (fieldLine.kind == FieldLineKind::Ignored) continue;
     if (fieldLine.kind == FieldLineKind::Malformed ||
-        !setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight)) {
-      writeInputError({&console}, lineNumber, line);
-      return std::nullopt;
-    }
+        !setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight))
+      stopOnInputError(console, results, lineNumber, line);
     setup.backsight = fieldLine.backsight;
     setup.foresight = fieldLine.foresight;
     reduceSetup(setup, settings, run);
+    // Readings that carry the run beyond any elevation a record holds (or
+    // that are not finite) would leave nothing but asterisks or zeros in
+    // the least-squares data file.
+    if (!elevationFitsControlRecord(run.runningElevation)) stopOnInputError(console, results, lineNumber, line);
     writeSetupRow({&console, &results}, setup);
     addProfileSetup(profile, setup.backsightReduced.distance * settings.rodToElevation,
                     setup.foresightReduced.distance * settings.rodToElevation, run.runningElevation);
@@ -189,13 +210,18 @@ void run(Console& console) {
   console.write(kResultsFileLine, {files.resultsName});
   console.write(kLeastSquaresFileLine, {files.leastSquaresName});
   std::string fieldBookPath = fileNameToOpen(console, kFieldBookUnit, typedName);
-  std::optional<InputFile> book = InputFile::openExisting(fieldBookPath);
+  std::optional<InputFile> book = openRunInput(console, fieldBookPath, kFieldLineColumns);
   if (!book) {
     console.write(kFieldBookNotFound);
     stopOnFailure();
   }
   if (inputIsJobOutput(fieldBookPath, {files.resultsPath, files.leastSquaresPath, files.picturePath})) {
     writeInputIsJobOutput(console);
+    stopOnFailure();
+  }
+  // The least-squares data file is read too, to append to it.
+  if (fileKind(files.leastSquaresPath) == FileKind::Other) {
+    writeInputNotRegular(console);
     stopOnFailure();
   }
   // The report replaces the old one at the stop, also at a stop on an

@@ -213,7 +213,7 @@ TEST_F(Digconv, BeginningBenchmarkFromTheScan) {
       {"c record, text after the elevation", {record('c', 'E', "0", ",1,0,BM-8,1250500,x")}, "BM-8    |  1250.500"},
       {"precision flag before it", {record('i', '2', "0", "", '4'), record('b', '1', "0", ",1,0,BM-7,125050")},
        "BM-7    |  1250.500"},
-      {"precision flag after it", {record('b', '1', "0", ",1,0,BM-7,1250500"), record('g', '1', "0", "", '4')},
+      {"precision flag after it", {record('b', '1', "0", ",1,0,BM-7,1250500"), record('g', '1', "0 0 0", "", '4')},
        "BM-7    |  1250.500"},
       {"no fourth comma", {record('b', '1', "0", ",1,0,BENCHMARK-7")}, "BENCHMAR|   100.000"},
       {"elevation not a number", {record('b', '1', "0", ",1,0,BM-7,X")}, "BM-7    |   100.000"},
@@ -222,7 +222,7 @@ TEST_F(Digconv, BeginningBenchmarkFromTheScan) {
   for (const Case& c : cases) {
     writeLev(c.lines);
     folder.remove("SURVEY.OBS");
-    RunResult r = run(upToUnits("1") + lf({"", "", "", "", ""}));
+    RunResult r = run(upToUnits("1") + lf({"", "", "", "", "", "", ""}));
     std::string shown(c.shown);
     std::string name = shown.substr(0, 8), elevation = shown.substr(9);
     EXPECT_NE(r.console.find("BEGINNING BENCHMARK WILL BE " + name + "\n"), std::string::npos) << c.id;
@@ -236,7 +236,8 @@ TEST_F(Digconv, BeginningBenchmarkFromTheScan) {
 TEST_F(Digconv, BenchmarkDialoguesWithoutSetups) {
   // The names and elevations typed replace the scan's; an elevation that is
   // not a number is asked again; without a setup the ending benchmark
-  // offered is blank and Enter closes with no error.
+  // offered is blank and Enter closes with no error, but a blank name never
+  // enters the control file: it is left out, and the console says so.
   writeLev({record('b', '1', "0", ",1,0,BM-7,1250500"), "x nothing more"});
   RunResult r = run(upToUnits("1") + lf({"", "BM-9", "ABC", "251.25", "", ""}));
   EXPECT_EQ(r.status, 0);
@@ -251,9 +252,11 @@ TEST_F(Digconv, BenchmarkDialoguesWithoutSetups) {
                                "", "NUMBER OF SETUPS =     0", "", "SUM OF BS DISTANCES =          .00 FEET  ", "",
                                "SUM OF FS DISTANCES =          .00 FEET  "})),
             std::string::npos);
+  EXPECT_NE(r.console.find("ENDING ELEVATION WILL BE    251.250\nPRESS ENTER TO ACCEPT OR ENTER CORRECT VALUE\n"
+                           "BENCHMARK WITHOUT A NAME AT ELEVATION   251.250 LEFT OUT OF THE CONTROL FILE\n"),
+            std::string::npos);
   EXPECT_EQ(folder.read("SURVEY.OBS"), fileOf({kHeader, kVersion}));
-  EXPECT_EQ(folder.read("SURVEY.CTL"),
-            fileOf({kG00, g01("BM-9", 'F'), g02("   251.2500"), g01("", 'F'), g02("   251.2500")}));
+  EXPECT_EQ(folder.read("SURVEY.CTL"), fileOf({kG00, g01("BM-9", 'F'), g02("   251.2500")}));
 }
 
 TEST_F(Digconv, SetupPassFollowsTheStateTable) {
@@ -270,14 +273,11 @@ TEST_F(Digconv, SetupPassFollowsTheStateTable) {
       record('h', '1', "1601"),
       i("1700 1000 0", ",x,8,0,L1"),
       record('j', 'X', "1702"),
-      g("2000 1O00 0", ",x,8,0,L1"),  // unreadable: closes the setup, then not there
       g("1800 1000 0", ",x,8,0,L1"),
       record('h', '1', "1801"),  // goes with the dropped backsight
       g("1900 1000 0", ",x,8,0,L1"),
       i("2100 1000 0", ",x,9,0,LINE2"),
-      g("2200 1000 0", ",x,9,0,L2"),
-      i("2300 X 0", ",x,9,0,L2"),  // unreadable: the backsight is dropped
-      i("2400 1000 0", ",x,9,0,L2"),
+      g("2200 1000 0", ",x,9,0,L2"),  // dropped for the next backsight
       g("2500 1000 0", ""),  // no fields at all
       i("2600 1000 0", ",x,,0,L3,,"),
       g("2700 1000 0", ",x,10,0,L3"),  // a backsight without foresight at the end
@@ -527,7 +527,8 @@ TEST_F(Digconv, OverwriteReplacesBothFiles) {
 
 TEST_F(Digconv, JobNameAndSuffixQuestions) {
   // No TEMP.JOB: the name is asked for; a blank name starts over after the
-  // suffix question; the suffix refuses 0 and -3 silently and 100000 with
+  // suffix question, and is asked for again (a blank TEMP.JOB names no
+  // job); the suffix refuses 0 and -3 silently and 100000 with
   // a message.
   folder.remove("TEMP.JOB");
   folder.remove("SURVEY.LEV");
@@ -540,8 +541,7 @@ TEST_F(Digconv, JobNameAndSuffixQuestions) {
   EXPECT_EQ(r.console.substr(0, r.console.find("FILE NAME FOR")),
             lf({"COMPUTER PROGRAM DIGCONV 08-27-02", "INPUT NAME FOR .LEV, .OBS, AND .CTL FILES"}) +
                 suffixQuestion +
-                lf({"COMPUTER PROGRAM DIGCONV 08-27-02", "DEFAULT NAME FOR .LEV, .OBS AND .CTL IS " + blanks(12),
-                    "PRESS ENTER TO ACCEPT, OR ENTER NEW NAME"}) +
+                lf({"COMPUTER PROGRAM DIGCONV 08-27-02", "INPUT NAME FOR .LEV, .OBS, AND .CTL FILES"}) +
                 suffixQuestion + suffixQuestion + suffixQuestion +
                 lf({"", "USE A SMALLER SUFFIX !!!!! <100000", ""}) + suffixQuestion);
   EXPECT_NE(r.console.find("FILE NAME FOR 3 WIRE ANALYSIS IS (RESULTS):JOB1.3WR            \n"), std::string::npos);

@@ -62,6 +62,7 @@ std::vector<std::string> allSetups(const std::vector<std::string>& lines, Record
     out.push_back(summary(*s));
     hooks.completed = true;
   }
+  if (reader.stoppedOnInputError()) out.push_back("input error at line " + std::to_string(reader.lineCounter()));
   return out;
 }
 
@@ -153,11 +154,15 @@ TEST(SetupPass, StateTable) {
       {"the last h or j counts; unreadable leaves it",
        {g("1000 10 0"), h("500"), h("600"), h("X"), i("2000 10 0"), j("")},
        {"1-2 h0.6 j0"}},
-      {"unreadable g is skipped", {g("1000 10"), g("3000 10 0"), i("2000 10 0")}, {"3-2"}},
-      {"any g after a backsight drops it", {g("1000 10 0"), g("X"), i("2000 10 0")}, {}},
-      {"unreadable i drops the backsight", {g("1000 10 0"), i("2000 X 0"), i("4000 10 0")}, {}},
-      {"unreadable i, then a new backsight", {g("1000 10 0"), i("2000 X 0"), g("3000 10 0"), i("4000 10 0")}, {"3-4"}},
-      {"unreadable second foresight loses the setup", {g("1000 10 0"), i("2000 10 0"), i("X")}, {}},
+      // A sight whose numbers cannot be read would drop a setup and leave a
+      // wrong closure: the pass stops at its line.
+      {"unreadable g stops at its line", {g("1000 10"), g("3000 10 0"), i("2000 10 0")}, {"input error at line 1"}},
+      {"unreadable g after a backsight stops", {g("1000 10 0"), g("X"), i("2000 10 0")}, {"input error at line 2"}},
+      {"unreadable i stops", {g("1000 10 0"), i("2000 X 0"), i("4000 10 0")}, {"input error at line 2"}},
+      {"unreadable second foresight stops", {g("1000 10 0"), i("2000 10 0"), i("X")}, {"input error at line 3"}},
+      {"setups before the unreadable line are handed out",
+       {g("1000 10 0"), i("2000 10 0"), g("3000 10 0"), i("X"), g("5000 10 0")},
+       {"1-2", "input error at line 4"}},
       {"backsight without foresight at the end", {g("1000 10 0"), i("2000 10 0"), g("3000 10 0")}, {"1-2"}},
       {"only a backsight", {g("1000 10 0"), h("5")}, {}},
       {"other codes, letters and records skipped",

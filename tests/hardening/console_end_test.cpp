@@ -148,7 +148,8 @@ TEST(ConsoleEnds, TriconvOverwritingANewJobName) {
       {{"BOOK.TXT", kFieldBook}, {"SURVEY.OBS", kOldObservations}, {"SURVEY.CTL", kOldControl}},
       {"", "TP", "1", "SURVEY", "TP", "1", "BOOK.TXT", "2", "2", "", "1252.35"},
       {{"SURVEY.OBS", kAlways}, {"SURVEY.CTL", kAlways}},
-      {"INPUT NAME FOR .OBS AND .CTL FILES", kPrefix, kTriconvSuffix, kAcceptName, kPrefix, kTriconvSuffix,
+      {"INPUT NAME FOR .OBS AND .CTL FILES", kPrefix, kTriconvSuffix, "INPUT NAME FOR .OBS AND .CTL FILES", kPrefix,
+       kTriconvSuffix,
        "FILE NAME CONTAINING 3 WIRE LEVELING DATA (WITH EXTENSION) IS:", kAppendOrOverwrite, kUnits,
        "INPUT STADIA CONSTANT <100>", "WHAT IS THE KNOWN ELEVATION OF CLOSING STATION BM-18        ?"},
   });
@@ -181,7 +182,8 @@ TEST(ConsoleEnds, DigconvOverwritingANewJobName) {
       {{"SURVEY.LEV", kLevelFile}, {"SURVEY.OBS", kOldObservations}, {"SURVEY.CTL", kOldControl}},
       {"", "1", "SURVEY", "1", "2", "2", "", "", "", "", "", ""},
       {{"SURVEY.OBS", kAlways}, {"SURVEY.CTL", kAlways}},
-      {"INPUT NAME FOR .LEV, .OBS, AND .CTL FILES", kDigconvSuffix, kAcceptName, kDigconvSuffix,
+      {"INPUT NAME FOR .LEV, .OBS, AND .CTL FILES", kDigconvSuffix, "INPUT NAME FOR .LEV, .OBS, AND .CTL FILES",
+       kDigconvSuffix,
        kAppendOrOverwrite, kUnits, kAcceptBenchmark, kAcceptElevation, kMultiplier, kMultiplier, kAcceptBenchmark,
        kAcceptElevation},
   });

@@ -142,16 +142,28 @@ TEST(ControlPointList, EndPointIsAddedOnceByItsFirstEightCharacters) {
   ControlPoints points;
   RecordList console;
   registerStartPoint(points, console, "BENCHMARK-12", 100.0);
-  registerEndPoint(points, "BENCHMARK-12", 100.5);  // the same 8 characters: listed already
-  registerEndPoint(points, "BENCHMARK-99", 101.0);
-  registerEndPoint(points, "BM-18", 102.0);
-  registerEndPoint(points, "BM-18", 103.0);
+  registerEndPoint(points, console, "BENCHMARK-12", 100.5);  // the same 8 characters: listed already
+  registerEndPoint(points, console, "BENCHMARK-99", 101.0);
+  registerEndPoint(points, console, "BM-18", 102.0);
+  registerEndPoint(points, console, "BM-18", 103.0);
   ASSERT_EQ(points.entries.size(), 2u);
   EXPECT_EQ(points.entries[0].name, "BENCHMAR");
   EXPECT_EQ(points.entries[0].elevation, 100.0);
   EXPECT_EQ(points.entries[1].name, "BM-18   ");
   EXPECT_EQ(points.entries[1].elevation, 102.0);
   EXPECT_TRUE(console.records.empty());
+}
+
+// A blank name would make a G 01 record that names no point.
+TEST(ControlPointList, BlankNamesAreLeftOutAndSaidSo) {
+  ControlPoints points;
+  RecordList console;
+  registerStartPoint(points, console, "        ", 1250.0);
+  registerEndPoint(points, console, "", 1252.5);
+  EXPECT_TRUE(points.entries.empty());
+  EXPECT_EQ(console.records,
+            (std::vector<std::string>{" BENCHMARK WITHOUT A NAME AT ELEVATION  1250.000 LEFT OUT OF THE CONTROL FILE",
+                                      " BENCHMARK WITHOUT A NAME AT ELEVATION  1252.500 LEFT OUT OF THE CONTROL FILE"}));
 }
 
 TEST_F(InJobFolder, ReadingControlFileKeepsOnlyCompletePairs) {
@@ -223,7 +235,7 @@ TEST_F(InJobFolder, AppendKeepsOldRecordsAndControlPoints) {
   ASSERT_EQ(files->controlPoints.entries.size(), 1u);
   EXPECT_EQ(files->controlPoints.entries[0].name, "BM-17   ");
   writeSetupStart(files->observations, setupName(1));
-  registerEndPoint(files->controlPoints, "BM-18", 1252.34);
+  registerEndPoint(files->controlPoints, console.console(), "BM-18", 1252.34);
   writeControlFile(*files, 'F');
   commitObservationFiles(*files);
   EXPECT_EQ(folder.read("SURVEY.OBS"), crlf({kHeader, "S 00 OC1", kSetupStart1[0], kSetupStart1[1]}));

@@ -50,6 +50,11 @@ std::string slurp(const std::string& path) {
   }
   for (const std::string& entry : options.environment)
     if (::putenv(::strdup(entry.c_str())) != 0) ::_exit(124);
+  if (options.memoryLimit) {
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.memoryLimit);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+  }
   if (::chdir(options.folder.c_str()) != 0) ::_exit(124);
   std::vector<char*> argv{const_cast<char*>(executable.c_str())};
   for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));

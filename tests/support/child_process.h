@@ -1,6 +1,7 @@
 // Runs a built program in a job folder as a child process under conditions
-// a surveyor's machine may impose: a file-size limit (a full disk), another
-// user (a folder it may not write), or a kill at any moment.
+// a surveyor's machine may impose: a file-size limit (a full disk), a
+// memory limit, another user (a folder it may not write), or a kill at any
+// moment.
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +23,7 @@ struct ChildOptions {
   std::string input;                       // standard input
   std::vector<std::string> arguments;      // the command line after the program's name
   std::optional<unsigned long> fileSizeLimit;  // RLIMIT_FSIZE in bytes
+  std::optional<unsigned long> memoryLimit;    // RLIMIT_AS in bytes
   std::optional<uid_t> user;               // run as this user and group (needs root)
   // The job folder on a file system of its own of this many bytes (a full
   // disk), or read-only (a read-only medium). Needs the right to mount.

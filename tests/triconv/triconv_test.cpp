@@ -246,9 +246,11 @@ TEST_F(Triconv, BlankJobNameStartsOverAfterTheNamingQuestions) {
   const std::string naming =
       "ENTER A ONE OR TWO LETTER PREFIX FOR UN-NAMED TURNING POINTS\nPRESS ENTER IF NO PREFIX, PLEASE USE CAPS\n"
       "ENTER A STARTING POINT NUMBER SUFFIX FOR UN-NAMED TURNING POINTS\n";
+  // The blank name written to TEMP.JOB names no job: the name is asked for
+  // again.
   const std::string expected = "COMPUTER PROGRAM TRICONV 02-16-00\nINPUT NAME FOR .OBS AND .CTL FILES\n" + naming +
-                               "COMPUTER PROGRAM TRICONV 02-16-00\nDEFAULT NAME FOR .OBS AND .CTL IS " + blanks(12) +
-                               "\nPRESS ENTER TO ACCEPT, OR ENTER NEW NAME\n" + naming + "FILE NAME CONTAINING";
+                               "COMPUTER PROGRAM TRICONV 02-16-00\nINPUT NAME FOR .OBS AND .CTL FILES\n" + naming +
+                               "FILE NAME CONTAINING";
   EXPECT_EQ(r.console.substr(0, expected.size()), expected);
   EXPECT_EQ(folder.read("TEMP.JOB"), "SURVEY      \r\n");
   expectJobFiles(kCompletedRunFiles);
@@ -506,7 +508,9 @@ TEST_F(Triconv, ControlFileThatCannotBeOpenedStartsOver) {
   ASSERT_EQ(::mkdir((folder.path() + "/SURVEY.CTL").c_str(), 0755), 0);
   RunResult r = run(upToBook("TP", "1") + lf({"OTHER", "TP", "1", "BOOK.TXT", "", "", "1252.35"}));
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.console.find("(RESULTS):SURVEY.3WR          \nCOMPUTER PROGRAM TRICONV 02-16-00\n"), std::string::npos);
+  EXPECT_NE(r.console.find("(RESULTS):SURVEY.3WR          \nCANNOT OPEN SURVEY.CTL: NOT A REGULAR FILE - STARTING "
+                           "OVER\nCOMPUTER PROGRAM TRICONV 02-16-00\n"),
+            std::string::npos);
   EXPECT_EQ(folder.read("OTHER.CTL"), fileOf({"G 00 OTHER.CTL           ", g01("BM-17", 'F'), g02("  1250.0000"),
                                               g01("BM-18", 'F'), g02("  1252.3500")}));
   EXPECT_EQ(folder.read("TEMP.JOB"), "OTHER       \r\n");
