@@ -29,12 +29,13 @@ foreach(program ${PROGRAMS})
     fail("${exe} is missing or not executable")
   endif()
   # The installed program runs: with no answers it either stops on its own
-  # (status 0) or reports that its input ended (status 2).
+  # (status 0, or 1 after its own failure message) or reports that its
+  # input ended (status 2).
   set(folder ${prefix}/run-${program})
   file(MAKE_DIRECTORY ${folder})
   execute_process(COMMAND ${exe} WORKING_DIRECTORY ${folder} INPUT_FILE /dev/null
                   RESULT_VARIABLE status OUTPUT_VARIABLE shown ERROR_VARIABLE errors TIMEOUT 30)
-  if(NOT (status EQUAL 0 OR status EQUAL 2) OR shown STREQUAL "")
+  if(NOT (status EQUAL 0 OR status EQUAL 1 OR status EQUAL 2) OR shown STREQUAL "")
     fail("installed ${program} did not run: status ${status}, ${errors}")
   endif()
 

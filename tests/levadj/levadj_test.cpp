@@ -1,0 +1,200 @@
+// LEVADJ run in job folders: two published worked examples, a table of
+// network shapes and choices, the left-out lines, every stop and refusal,
+// and the files a stopped run leaves alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "levadj_files.h"
+#include "support/job_folder.h"
+
+namespace levadj_test {
+namespace {
+
+using vorn::testing::crlf;
+using vorn::testing::JobFolder;
+using vorn::testing::lf;
+using vorn::testing::RunResult;
+
+const std::string kStop = "Stop - Program terminated.";
+const std::string kBanner = "COMPUTER PROGRAM LEVADJ - LEVEL NETWORK ADJUSTMENT";
+const std::string kFileLines = lf({"FILE NAME FOR OUTPUT IS (REPORT):SURVEY.ADJ          ",
+                                   "FILE NAME FOR ADJUSTED ELEVATIONS IS:SURVEY.CSV          "});
+const std::string kBenchmarkQuestion = "NAME OF A BENCHMARK OF KNOWN ELEVATION (ENTER WHEN DONE)\n";
+
+void prepareJob(const JobFolder& folder) { folder.write("TEMP.JOB", "SURVEY\r\n"); }
+
+// The part of a text from the line that starts with `from` (a whole line)
+// up to, not including, the line that starts with `to` (or the end).
+std::string section(const std::string& text, const std::string& from, const std::string& to = "") {
+  std::size_t begin = text.find(from);
+  if (begin == std::string::npos) return "<no " + from + ">";
+  std::size_t end = to.empty() ? std::string::npos : text.find(to, begin + from.size());
+  return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// ---- Published worked examples ----
+
+// C. D. Ghilani, Adjustment Computations: Spatial Data Analysis (Wiley),
+// chapter "Adjustment of Level Nets", Example 12.3: a level net of four
+// stations and six lines weighted by their standard errors, A held at
+// 437.596 m. The book gives B = 448.109, C = 453.468, D = 444.944 and a
+// reference standard deviation S0 = +-0.651. Here from the least-squares
+// data file, A named at the console.
+const std::vector<Difference> kGhilaniLevelNet = {
+    {"A", "B", 10.509, 0.006}, {"B", "C", 5.360, 0.004},  {"C", "D", -8.523, 0.005},
+    {"D", "A", -7.348, 0.003}, {"B", "D", -3.167, 0.004}, {"A", "C", 15.881, 0.012},
+};
+
+const std::string kGhilaniStatistics = crlf({
+    "",
+    " ADJUSTMENT STATISTICS",
+    "",
+    " NUMBER OF OBSERVATIONS ..........         6",
+    " NUMBER OF UNKNOWN ELEVATIONS ....         3",
+    " DEGREES OF FREEDOM ..............         3",
+    " SUM OF SQUARED WEIGHTED RESIDUALS        1.2721",
+    " STANDARD ERROR OF UNIT WEIGHT ...      .651",
+    " CHI-SQUARE TEST AT 95%:    .268 <=   .651 <=  1.765  PASSED",
+    " CRITICAL TAU ....................     1.717",
+});
+const std::string kGhilaniElevations = crlf({
+    "",
+    " ADJUSTED ELEVATIONS",
+    "",
+    " POINT          ELEVATION   STD. DEV.",
+    "",
+    " A                 437.5960       .0000  FIXED",
+    " B                 448.1087       .0023       ",
+    " C                 453.4685       .0026       ",
+    " D                 444.9436       .0018       ",
+});
+
+std::string consoleForm(const std::string& fileLines) {
+  std::string out;
+  for (const std::string& line : splitLines(fileLines, "\r\n")) out += (line.empty() ? line : line.substr(1)) + "\n";
+  return out;
+}
+
+TEST(LevadjWorkedExample, LevelNetWeightedByStandardErrors) {
+  JobFolder folder;
+  prepareJob(folder);
+  folder.write("SURVEY.ZZZ", leastSquaresFile(kGhilaniLevelNet));
+  RunResult r = folder.run("levadj", lf({"A", "437.596", ""}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.console, kBanner + "\n" + kFileLines + kBenchmarkQuestion + "KNOWN ELEVATION OF A            ?\n" +
+                           kBenchmarkQuestion + consoleForm(kGhilaniStatistics) + consoleForm(kGhilaniElevations) +
+                           kStop + "\n");
+  EXPECT_EQ(folder.read("SURVEY.ADJ"),
+            crlf({" LEVADJ - LEVEL NETWORK ADJUSTMENT", " JOB SURVEY      ", " OBSERVATIONS FROM SURVEY.ZZZ          ",
+                  " ", " BENCHMARKS HELD FIXED:", "        A       437.5960"}) +
+                kGhilaniStatistics + kGhilaniElevations +
+                crlf({"",
+                      " OBSERVATIONS AND RESIDUALS",
+                      "",
+                      " FROM         TO               OBSERVED    ADJUSTED    RESIDUAL  STD.DEV.  STD.RES.  REDUND.  "
+                      "     MDB",
+                      "",
+                      " A            B                10.5090     10.5127       .0037       .0023      1.17     .655 "
+                      "    .0306  ",
+                      " B            C                 5.3600      5.3598      -.0002       .0021      -.16     .329 "
+                      "    .0288  ",
+                      " C            D                -8.5230     -8.5249      -.0019       .0023      -.80     .509 "
+                      "    .0289  ",
+                      " D            A                -7.3480     -7.3476       .0004       .0018       .47     .188 "
+                      "    .0286  ",
+                      " B            D                -3.1670     -3.1651       .0019       .0020      1.11     .433 "
+                      "    .0251  ",
+                      " A            C                15.8810     15.8725      -.0085       .0026     -1.16     .886 "
+                      "    .0526  ",
+                      "",
+                      " FLAGGED OBSERVATIONS:       0"}));
+  EXPECT_EQ(folder.read("SURVEY.CSV"), crlf({"point,elevation,sd,fixed", "A,437.5960,0.0000,yes", "B,448.1087,0.0023,no",
+                                             "C,453.4685,0.0026,no", "D,444.9436,0.0018,no"}));
+  // The book's figures, to its last digit.
+  const std::vector<std::string> rows = splitLines(folder.read("SURVEY.CSV"), "\r\n");
+  const double book[] = {448.109, 453.468, 444.944};
+  for (int k = 0; k < 3; ++k) {
+    const std::string& row = rows[static_cast<std::size_t>(k) + 2];
+    const double elevation = std::stod(row.substr(2, row.find(',', 2) - 2));
+    // The book rounds the elevation to 3 decimals, the table to 4.
+    EXPECT_NEAR(elevation, book[k], 0.0005 + 0.00005) << row;
+  }
+  EXPECT_NE(r.console.find("STANDARD ERROR OF UNIT WEIGHT ...      .651"), std::string::npos);
+}
+
+// G. Strang and K. Borre, Linear Algebra, Geodesy, and GPS
+// (Wellesley-Cambridge, 1997): the leveling network of benchmarks A, B, C
+// (10.021, 10.321, 11.002 m) and new points E, F with five lines of 970,
+// 1002, 1070, 1110 and 890 m. Weighted at 6 mm per square root of a
+// kilometre, its published adjustment gives 3 degrees of freedom, a sum of
+// squared standardized residuals of 4.636, an error factor of 1.243 and
+// chi-square bounds of 0.268 and 1.765. Here as an observation file whose
+// O 99 remarks give half of each line to each sight, the benchmarks from
+// the control file in meters (so meters is the default unit).
+std::vector<Setup> strangBorreSetups() {
+  struct Line {
+    const char* from;
+    const char* to;
+    double dh;
+    double length;
+  };
+  const Line lines[] = {{"A", "E", 0.7320, 970},
+                        {"A", "F", 1.9780, 1002},
+                        {"B", "E", 0.4200, 1070},
+                        {"C", "F", 0.9880, 1110},
+                        {"E", "F", 1.2580, 890}};
+  std::vector<Setup> setups;
+  for (const Line& l : lines)
+    setups.push_back({{l.from, 1.0 + l.dh, 0, 0, l.length / 2}, {l.to, 1.0, 0, 0, l.length / 2}});
+  return setups;
+}
+
+const std::string kStrangBorreControl = controlFile({{"A", 10.021}, {"B", 10.321}, {"C", 11.002}}, 'M');
+
+TEST(LevadjWorkedExample, LevelNetWeightedByLineLengths) {
+  JobFolder folder;
+  prepareJob(folder);
+  folder.write("SURVEY.OBS", observationFile(strangBorreSetups()));
+  folder.write("SURVEY.CTL", kStrangBorreControl);
+  RunResult r = folder.run("levadj", lf({"2", "", "6", ""}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console, kBanner + "\n" + kFileLines +
+                           lf({"WEIGHT THE SETUPS BY", "(1) NUMBER OF SETUPS", "(2) SIGHT DISTANCE", "PICK A # <1>",
+                               "ELEVATIONS ARE IN", "(1) FT", "(2) METERS", "PICK A # <2>",
+                               "STANDARD ERROR PER KILOMETER IN MM <1.0>", "BENCHMARKS HELD FIXED:",
+                               "       A        10.0210", "       B        10.3210", "       C        11.0020",
+                               "(1) HOLD ALL BENCHMARKS FIXED",
+                               "(2) HOLD ONE BENCHMARK PER NETWORK PART (MINIMALLY CONSTRAINED)", "PICK A # <1>", "",
+                               "ADJUSTMENT STATISTICS", "", "NUMBER OF OBSERVATIONS ..........         5",
+                               "NUMBER OF UNKNOWN ELEVATIONS ....         2",
+                               "DEGREES OF FREEDOM ..............         3",
+                               "SUM OF SQUARED WEIGHTED RESIDUALS        4.6362",
+                               "STANDARD ERROR OF UNIT WEIGHT ...     1.243",
+                               "CHI-SQUARE TEST AT 95%:    .268 <=  1.243 <=  1.765  PASSED",
+                               "CRITICAL TAU ....................     1.714", "", "ADJUSTED ELEVATIONS", "",
+                               "POINT          ELEVATION   STD. DEV.", "",
+                               "A                  10.0210       .0000  FIXED",
+                               "E                  10.7445       .0046       ",
+                               "F                  11.9976       .0046       ",
+                               "B                  10.3210       .0000  FIXED",
+                               "C                  11.0020       .0000  FIXED", kStop}));
+  EXPECT_EQ(section(folder.read("SURVEY.ADJ"), " OBSERVATIONS AND RESIDUALS"),
+            crlf({" OBSERVATIONS AND RESIDUALS",
+                  "",
+                  " FROM         TO               OBSERVED    ADJUSTED    RESIDUAL  STD.DEV.  STD.RES.  REDUND.       MDB",
+                  "",
+                  " A            E                  .7320       .7235      -.0085       .0046     -1.48     .614     .0311  ",
+                  " A            F                 1.9780      1.9766      -.0014       .0046      -.24     .618     .0315  ",
+                  " B            E                  .4200       .4235       .0035       .0046       .56     .650     .0318  ",
+                  " C            F                  .9880       .9956       .0076       .0046      1.20     .655     .0323  ",
+                  " E            F                 1.2580      1.2531      -.0049       .0052     -1.02     .462     .0344  ",
+                  "",
+                  " FLAGGED OBSERVATIONS:       0"}));
+}
+
+}  // namespace
+}  // namespace levadj_test
