@@ -196,5 +196,159 @@ TEST(LevadjWorkedExample, LevelNetWeightedByLineLengths) {
                   " FLAGGED OBSERVATIONS:       0"}));
 }
 
+
+// ---- Shapes of networks and choices ----
+
+// BM1 - P1 - P2 - BM2 with a tie BM1 - P2, a spur P2 - S, and a part X - Y
+// of its own.
+const std::vector<Difference> kNetwork = {
+    {"BM1", "P1", 1.000, 0.002}, {"P1", "P2", 1.001, 0.002}, {"P2", "BM2", 1.002, 0.002},
+    {"BM1", "P2", 2.004, 0.002}, {"P2", "S", 0.500, 0.002},  {"X", "Y", 0.100, 0.002},
+};
+// A braced ring of eight points with F - G off by about 15 mm.
+const std::vector<Difference> kBracedRing = {
+    {"A", "B", 1.1124, 0.002}, {"B", "C", .1529, 0.002},   {"C", "D", .9702, 0.002},   {"D", "E", .5435, 0.002},
+    {"E", "F", -.6192, 0.002}, {"F", "G", .4233, 0.002},   {"G", "H", 2.1479, 0.002},  {"H", "A", -4.6999, 0.002},
+    {"A", "D", 2.2292, 0.002}, {"B", "E", 1.6600, 0.002},  {"C", "F", .8879, 0.002},   {"D", "G", .3180, 0.002},
+    {"E", "H", 1.9232, 0.002}, {"F", "A", -2.1558, 0.002}, {"G", "B", -1.4377, 0.002}, {"H", "C", -3.4377, 0.002},
+};
+
+std::string statisticsCounts(int n, int u, int f) {
+  return crlf({" NUMBER OF OBSERVATIONS .........." + fixed(n, 10, 0).substr(0, 10),
+               " NUMBER OF UNKNOWN ELEVATIONS ...." + fixed(u, 10, 0).substr(0, 10),
+               " DEGREES OF FREEDOM .............." + fixed(f, 10, 0).substr(0, 10)});
+}
+
+struct ShapeCase {
+  const char* id;
+  std::vector<std::pair<std::string, std::string>> files;  // besides TEMP.JOB
+  std::vector<std::string> answers;
+  std::vector<std::string> reportHas;  // whole lines (CRLF-ended) or runs of lines
+  std::vector<std::string> reportHasNot;
+  std::vector<std::string> tableHas;
+  std::vector<std::string> tableHasNot;
+};
+
+TEST(LevadjShapes, TableOfCases) {
+  const std::string network = leastSquaresFile(kNetwork);
+  const ShapeCase cases[] = {
+      {"N01 one benchmark: the part X - Y is not connected and not in the table",
+       {{"SURVEY.ZZZ", network}},
+       {"BM1", "100", ""},
+       {statisticsCounts(5, 4, 1), crlf({"", " NOT CONNECTED TO A HELD BENCHMARK:", " X           ", " Y           ", ""}),
+        crlf({" BM1               100.0000       .0000  FIXED"})},
+       {"X            Y"},
+       {"BM1,100.0000,0.0000,yes\r\n"},
+       {"X,", "Y,"}},
+      {"N02 two benchmarks held: one unknown less, one more degree of freedom",
+       {{"SURVEY.ZZZ", network}},
+       {"BM1", "100", "BM2", "103.006", ""},
+       {statisticsCounts(5, 3, 2), crlf({" BENCHMARKS HELD FIXED:", "      BM1       100.0000", "      BM2       103.0060"}),
+        crlf({" BM2               103.0060       .0000  FIXED"})},
+       {},
+       {"BM2,103.0060,0.0000,yes\r\n"},
+       {}},
+      {"N03 a benchmark named again takes its new elevation",
+       {{"SURVEY.ZZZ", network}},
+       {"BM1", "99", "BM1", "100", ""},
+       {statisticsCounts(5, 4, 1), crlf({" BENCHMARKS HELD FIXED:", "      BM1       100.0000", ""})},
+       {"99.0000"},
+       {},
+       {}},
+      {"N04 benchmarks of the control file, all held",
+       {{"SURVEY.ZZZ", network}, {"SURVEY.CTL", controlFile({{"BM2", 103.006}, {"BM1", 100}, {"Z9", 5}}, 'F')}},
+       {""},
+       {statisticsCounts(5, 3, 2), crlf({" BENCHMARKS HELD FIXED:", "      BM2       103.0060", "      BM1       100.0000", ""})},
+       {"Z9"},
+       {},
+       {}},
+      {"N05 minimally constrained: the first listed benchmark of the part",
+       {{"SURVEY.ZZZ", network}, {"SURVEY.CTL", controlFile({{"BM2", 103.006}, {"BM1", 100}}, 'F')}},
+       {"2"},
+       {statisticsCounts(5, 4, 1), crlf({" BENCHMARKS HELD FIXED:", "      BM2       103.0060", ""}),
+        crlf({" BM1               100.0010       .0022       "})},
+       {"      BM1       100.0000"},
+       {"BM1,100.0010,0.0022,no\r\n"},
+       {}},
+      {"N06 a control file listing a name twice: its first pair counts",
+       {{"SURVEY.ZZZ", network}, {"SURVEY.CTL", controlFile({{"BM1", 100}, {"BM1", 200}}, 'F')}},
+       {},
+       {crlf({" BENCHMARKS HELD FIXED:", "      BM1       100.0000", ""})},
+       {"200.0000"},
+       {},
+       {}},
+      {"N07 the spur has no redundancy: no standardized residual, no bias",
+       {{"SURVEY.ZZZ", network}},
+       {"BM1", "100", ""},
+       {crlf({" P2           S                  .5000       .5000       .0000       .0017               .000            "}),
+        crlf({" BM1          P1                1.0000      1.0010       .0010       .0014      1.00     .333     .0143  "})},
+       {},
+       {},
+       {}},
+      {"N08 no benchmark: every part held at 0 on its first point",
+       {{"SURVEY.ZZZ", network}},
+       {""},
+       {crlf({"", " NO BENCHMARK OF KNOWN ELEVATION - ARBITRARY DATUM:",
+              " THE FIRST POINT OF EACH NETWORK PART IS HELD AT .0000", " ", " BENCHMARKS HELD FIXED:",
+              "      BM1          .0000", "        X          .0000", ""}),
+        statisticsCounts(6, 5, 1), crlf({" Y                    .1000       .0017       "})},
+       {"NOT CONNECTED"},
+       {"BM1,0.0000,0.0000,yes\r\n", "P1,1.0010,0.0014,no\r\n", "X,0.0000,0.0000,yes\r\n"},
+       {}},
+      {"N09 no redundancy: the network cannot be tested",
+       {{"SURVEY.ZZZ", leastSquaresFile({{"BM1", "P1", -1.5, 0.002}, {"P1", "P2", 0.25, 0.003}})}},
+       {"BM1", "100", ""},
+       {statisticsCounts(2, 2, 0), crlf({" SUM OF SQUARED WEIGHTED RESIDUALS         .0000",
+                                         " NO REDUNDANCY - THE NETWORK CANNOT BE TESTED", ""}),
+        crlf({" P2                 98.7500       .0036       "})},
+       {"STANDARD ERROR OF UNIT WEIGHT", "CRITICAL TAU"},
+       {"P1,98.5000,0.0020,no\r\n"},
+       {}},
+      {"N10 a blunder flagged by tau",
+       {{"SURVEY.ZZZ", leastSquaresFile(kBracedRing)}},
+       {"A", "100", ""},
+       {crlf({" F            G                  .4233       .4081      -.0152       .0047     -2.87     .563     .0110 *"}),
+        crlf({" CRITICAL TAU ....................     2.479"}),
+        crlf({" CHI-SQUARE TEST AT 95%:    .548 <=  3.534 <=  1.454  FAILED"}), crlf({"", " FLAGGED OBSERVATIONS:       1"})},
+       {},
+       {},
+       {}},
+      {"N11 the residual limit of the project definition lists only the large residuals",
+       {{"SURVEY.ZZZ", leastSquaresFile(kBracedRing)},
+        {"SURVEY.DEF", crlf({"N", " 0 NA NA NA", "0", "2", "       .000", "N", "N", "       .020        2.0", "        4.0",
+                             "         .1", "       .001", "       .001", "Y", "      2.000", "         .0", "         .0",
+                             "N", "N", "N", "Y", "      .000      .000", ""})}},
+       {"A", "100", ""},
+       {crlf({"", " FROM         TO               OBSERVED    ADJUSTED    RESIDUAL  STD.DEV.  STD.RES.  REDUND.       MDB", "",
+              " E            F                 -.6192      -.6252      -.0060       .0047     -1.13     .563     .0110  ",
+              " F            G                  .4233       .4081      -.0152       .0047     -2.87     .563     .0110 *",
+              " G            H                 2.1479      2.1438      -.0041       .0047      -.77     .563     .0110  ",
+              " D            G                  .3180       .3239       .0059       .0047      1.11     .563     .0110  ",
+              " F            A                -2.1558     -2.1490       .0068       .0047      1.28     .563     .0110  ",
+              " G            B                -1.4377     -1.4429      -.0052       .0047      -.99     .563     .0110  ",
+              "", " FLAGGED OBSERVATIONS:       1"})},
+       {},
+       {},
+       {}},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    JobFolder folder;
+    prepareJob(folder);
+    for (const auto& [name, content] : c.files) folder.write(name, content);
+    std::vector<std::string> answers = c.answers;
+    std::string input;
+    for (const std::string& a : answers) input += a + "\n";
+    RunResult r = folder.run("levadj", input);
+    ASSERT_EQ(r.status, 0) << r.console << r.errors;
+    const std::string report = folder.read("SURVEY.ADJ");
+    const std::string table = folder.read("SURVEY.CSV");
+    for (const std::string& text : c.reportHas) EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+    for (const std::string& text : c.reportHasNot) EXPECT_EQ(report.find(text), std::string::npos) << text;
+    for (const std::string& text : c.tableHas) EXPECT_NE(table.find(text), std::string::npos) << text << "\n" << table;
+    for (const std::string& text : c.tableHasNot) EXPECT_EQ(table.find(text), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace levadj_test
