@@ -350,5 +350,197 @@ TEST(LevadjShapes, TableOfCases) {
   }
 }
 
+
+// ---- Sources of the observations and their weights ----
+
+// The network of kNetwork (without its part X - Y) as setups: one setup
+// per line, the foresight read at 1.0000.
+std::vector<Setup> networkSetups(double backDistance, double foreDistance, bool stadia) {
+  std::vector<Setup> setups;
+  for (std::size_t k = 0; k + 1 < kNetwork.size(); ++k) {
+    const Difference& d = kNetwork[k];
+    Sight back{d.from, 1.0 + d.dh};
+    Sight fore{d.to, 1.0};
+    if (stadia) {
+      back.upper = back.middle + backDistance / 200;
+      back.lower = back.middle - backDistance / 200;
+      fore.upper = fore.middle + foreDistance / 200;
+      fore.lower = fore.middle - foreDistance / 200;
+    } else {
+      back.remarkDistance = backDistance;
+      fore.remarkDistance = foreDistance;
+    }
+    setups.push_back({back, fore});
+  }
+  return setups;
+}
+
+std::string fromStatistics(const std::string& report) { return section(report, " ADJUSTMENT STATISTICS"); }
+
+TEST(LevadjSources, LeastSquaresAndObservationFilesGiveTheSameAdjustment) {
+  JobFolder zzz;
+  prepareJob(zzz);
+  zzz.write("SURVEY.ZZZ", leastSquaresFile(std::vector<Difference>(kNetwork.begin(), kNetwork.end() - 1)));
+  RunResult fromZzz = zzz.run("levadj", lf({"BM1", "100", ""}));
+  ASSERT_EQ(fromZzz.status, 0);
+
+  // Both files: the question, a refused answer, then the observation file
+  // weighted by setups at the default .002.
+  JobFolder both;
+  prepareJob(both);
+  both.write("SURVEY.ZZZ", leastSquaresFile(kBracedRing));
+  both.write("SURVEY.OBS", observationFile(networkSetups(40, 40, false)));
+  RunResult fromObs = both.run("levadj", lf({"3", "", "", "", "BM1", "100", ""}));
+  ASSERT_EQ(fromObs.status, 0);
+  const std::string question = lf({"ADJUST THE OBSERVATIONS OF", "(1) SURVEY.OBS          ", "(2) SURVEY.ZZZ          ",
+                                   "PICK A # <1>"});
+  EXPECT_EQ(fromObs.console.substr(0, kBanner.size() + 1 + 2 * question.size()), kBanner + "\n" + question + question);
+  EXPECT_NE(both.read("SURVEY.ADJ").find(" OBSERVATIONS FROM SURVEY.OBS          \r\n"), std::string::npos);
+  EXPECT_EQ(fromStatistics(both.read("SURVEY.ADJ")), fromStatistics(zzz.read("SURVEY.ADJ")));
+  EXPECT_EQ(both.read("SURVEY.CSV"), zzz.read("SURVEY.CSV"));
+
+  // The second choice takes the least-squares data file.
+  JobFolder second;
+  prepareJob(second);
+  second.write("SURVEY.ZZZ", leastSquaresFile(kNetwork));
+  second.write("SURVEY.OBS", observationFile(networkSetups(40, 40, false)));
+  ASSERT_EQ(second.run("levadj", lf({"2", "BM1", "100", ""})).status, 0);
+  EXPECT_NE(second.read("SURVEY.ADJ").find(" OBSERVATIONS FROM SURVEY.ZZZ          \r\n"), std::string::npos);
+}
+
+// Sight distances from O 99 remarks and from the stadia wires weight
+// alike; in feet, 1.0 mm per root kilometre over 80 ft of setup.
+TEST(LevadjSources, DistanceFromRemarksOrStadia) {
+  std::string reports[2];
+  for (int stadia = 0; stadia < 2; ++stadia) {
+    JobFolder folder;
+    prepareJob(folder);
+    folder.write("SURVEY.OBS", observationFile(networkSetups(30, 50, stadia == 1)));
+    RunResult r = folder.run("levadj", lf({"2", "", "", "BM1", "100", ""}));
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_NE(r.console.find("PICK A # <1>\nSTANDARD ERROR PER KILOMETER IN MM <1.0>\n"), std::string::npos);
+    reports[stadia] = fromStatistics(folder.read("SURVEY.ADJ"));
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+  // sigma = 1 mm in feet times the root of 80 ft in kilometres:
+  // .00328083 * .156170 = .000512; the loop's MDB is 4.13 sigma / sqrt(1/3).
+  EXPECT_NE(reports[0].find(" BM1          P1                1.0000      1.0010       .0010       .0014      "
+                            "1.00     .333     .0037  \r\n"),
+            std::string::npos)
+      << reports[0];
+}
+
+// ---- Lines left out ----
+
+TEST(LevadjLeftOut, LeastSquaresDataLines) {
+  JobFolder folder;
+  prepareJob(folder);
+  const std::string good = differenceRecord({"BM1", "P1", 1.0, 0.002});
+  folder.write("SURVEY.ZZZ", crlf({kOpeningRecord, good, "", good.substr(0, 54),
+                                   differenceRecord({"P1", "P2", 1.0, 0.002}).replace(41, 6, "1.0X00"),
+                                   differenceRecord({"P1", "P2", 1.0, 0.0}), differenceRecord({"P1", "P1", 1.0, 0.002}),
+                                   std::string(40, ' ') + good.substr(40), differenceRecord({"P1", "P,2", 1.0, 0.002}),
+                                   differenceRecord({"P1", "P2", -1.0, 0.002}).substr(0, 66)}));
+  RunResult r = folder.run("levadj", lf({"BM1", "100", ""}));
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(section(folder.read("SURVEY.ADJ"), " LINE ", " BENCHMARKS"),
+            crlf({" LINE        3 LEFT OUT: BLANK LINE", " LINE        4 LEFT OUT: LINE TOO SHORT",
+                  " LINE        5 LEFT OUT: NO ELEVATION DIFFERENCE", " LINE        6 LEFT OUT: STANDARD ERROR NOT ABOVE 0",
+                  " LINE        7 LEFT OUT: SAME POINT AT BOTH ENDS", " LINE        8 LEFT OUT: NO POINT NAME", " "}));
+  // A standard error field cut short still holds its number; a name with a
+  // comma is quoted in the table.
+  EXPECT_EQ(folder.read("SURVEY.CSV"), crlf({"point,elevation,sd,fixed", "BM1,100.0000,0.0000,yes", "P1,101.0000,0.0020,no",
+                                             "\"P,2\",102.0000,0.0028,no", "P2,100.0000,0.0028,no"}));
+}
+
+TEST(LevadjLeftOut, ObservationFileSetups) {
+  JobFolder folder;
+  prepareJob(folder);
+  std::string file = observationFile({{{"BM1", 2.0}, {"P1", 1.0}}});
+  // A setup with its backsight alone, one whose foresight has no readings,
+  // one from a point to itself, records before any setup and a third point.
+  file = "O 00 STRAY                     P F1\r\n" + file;
+  file += "S 00 OC2                       P F1\r\nO 00 P1                        P F1\r\nO 09" + std::string(62, ' ') +
+          " 1.0000\r\n";
+  file += "S 00 OC3                       P F1\r\nO 00 P1                        P F1\r\nO 09" + std::string(62, ' ') +
+          " 1.0000\r\nO 00 P2                        P F1\r\n";
+  file += "S 00 OC4                       P F1\r\nO 00 P1                        P F1\r\nO 09" + std::string(62, ' ') +
+          " 1.0000\r\nO 00 P1                        P F1\r\nO 09" + std::string(62, ' ') + " 1.0000\r\n";
+  file += "S 00 OC5                       P F1\r\nO 00 P1                        P F1\r\nO 09" + std::string(62, ' ') +
+          " 1.5000\r\nO 09" + std::string(62, ' ') + " 1.7000\r\nO 00 P2                        P F1\r\nO 09" +
+          std::string(62, ' ') + " 1.2000\r\nO 00 P3                        P F1\r\nO 09" + std::string(62, ' ') +
+          " 9.0000\r\n";
+  folder.write("SURVEY.OBS", file);
+  RunResult r = folder.run("levadj", lf({"", "", "BM1", "100", ""}));
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::string report = folder.read("SURVEY.ADJ");
+  EXPECT_EQ(section(report, " LINE ", " BENCHMARKS"),
+            crlf({" LINE       10 LEFT OUT: SETUP WITHOUT BACKSIGHT AND FORESIGHT",
+                  " LINE       13 LEFT OUT: POINT WITHOUT READINGS", " LINE       17 LEFT OUT: SAME POINT AT BOTH ENDS", " "}));
+  // The mean of the backsight's two readings, 1.6, less the foresight's.
+  EXPECT_EQ(folder.read("SURVEY.CSV"),
+            crlf({"point,elevation,sd,fixed", "BM1,100.0000,0.0000,yes", "P1,101.0000,0.0020,no", "P2,101.4000,0.0028,no"}));
+}
+
+// ---- Stops and refusals ----
+
+TEST(LevadjStops, OwnMessagesLeaveTheOutputsAlone) {
+  struct Case {
+    const char* id;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string answers;
+    std::string consoleEnd;  // from the last question or message
+  };
+  const std::string oneSetupWithoutForesightDistance =
+      observationFile({{{"BM1", 2.0, 0, 0, 40}, {"P1", 1.0, 0, 0, 40}}, {{"P1", 2.0, 0, 0, 40}, {"P2", 1.0}}});
+  const Case cases[] = {
+      {"S01 no TEMP.JOB", {{"SURVEY.ZZZ", leastSquaresFile(kNetwork)}}, "", kBanner + "\nNO TEMP.JOB (PROJECT NAME) - RUN VORN PROGRAM JOBSET\n"},
+      {"S02 an empty TEMP.JOB", {{"TEMP.JOB", ""}, {"SURVEY.ZZZ", leastSquaresFile(kNetwork)}}, "",
+       kBanner + "\nNO TEMP.JOB (PROJECT NAME) - RUN VORN PROGRAM JOBSET\n"},
+      {"S03 neither .OBS nor .ZZZ", {{"TEMP.JOB", "SURVEY\r\n"}, {"OTHER.ZZZ", leastSquaresFile(kNetwork)}}, "",
+       kBanner + "\nNO .OBS OR .ZZZ FILE FOR THIS JOB - STOP\n"},
+      {"S04 nothing usable", {{"TEMP.JOB", "SURVEY\r\n"}, {"SURVEY.ZZZ", crlf({kOpeningRecord, "", " A  B"})}}, "",
+       kFileLines + "NO OBSERVATIONS TO ADJUST - STOP\n"},
+      {"S05 an empty observation file", {{"TEMP.JOB", "SURVEY\r\n"}, {"SURVEY.OBS", ""}}, "",
+       kFileLines + "NO OBSERVATIONS TO ADJUST - STOP\n"},
+      {"S06 a setup without its foresight distance",
+       {{"TEMP.JOB", "SURVEY\r\n"}, {"SURVEY.OBS", oneSetupWithoutForesightDistance}},
+       lf({"2", "1", "1"}),
+       "STANDARD ERROR PER KILOMETER IN MM <1.0>\nSETUP OC2      AT LINE       11 HAS NO SIGHT DISTANCE - STOP\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    JobFolder folder;
+    for (const auto& [name, content] : c.files) folder.write(name, content);
+    folder.write("SURVEY.ADJ", "old report\r\n");
+    folder.write("SURVEY.CSV", "old table\r\n");
+    RunResult r = folder.run("levadj", c.answers);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "");
+    const std::string end = c.consoleEnd + kStop + "\n";
+    ASSERT_GE(r.console.size(), end.size()) << r.console;
+    EXPECT_EQ(r.console.substr(r.console.size() - end.size()), end) << r.console;
+    EXPECT_EQ(folder.read("SURVEY.ADJ"), "old report\r\n");
+    EXPECT_EQ(folder.read("SURVEY.CSV"), "old table\r\n");
+  }
+}
+
+// Every question refuses what it cannot take and asks again.
+TEST(LevadjStops, RefusedAnswersAskAgain) {
+  JobFolder folder;
+  prepareJob(folder);
+  folder.write("SURVEY.OBS", observationFile(networkSetups(40, 40, false)));
+  RunResult r = folder.run("levadj", lf({"X", "1", "0", "ABC", "-1", ".004", "NOPE", "BM1", "", "X", "100", ""}));
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::string weighting = lf({"WEIGHT THE SETUPS BY", "(1) NUMBER OF SETUPS", "(2) SIGHT DISTANCE", "PICK A # <1>"});
+  const std::string setupError = "STANDARD ERROR PER SETUP <.002>\n";
+  EXPECT_EQ(section(r.console, "WEIGHT THE SETUPS BY", "ADJUSTMENT STATISTICS"),
+            weighting + weighting + setupError + setupError + setupError + setupError + kBenchmarkQuestion +
+                "NOPE         IS NOT A POINT OF THE NETWORK\n" + kBenchmarkQuestion +
+                "KNOWN ELEVATION OF BM1          ?\nKNOWN ELEVATION OF BM1          ?\n" + kBenchmarkQuestion + "\n");
+  EXPECT_NE(folder.read("SURVEY.ADJ").find(" BM1          P1                1.0000      1.0010       .0010       .0014      1.00     .333     .0286  \r\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace levadj_test
