@@ -1,5 +1,5 @@
-// A kill at any moment. TRIRED, TRICONV (appending and overwriting) and
-// DIGCONV run on large inputs over existing job files, JOBSET through a long
+// A kill at any moment. TRIRED, TRICONV (appending and overwriting),
+// DIGCONV and LEVADJ run on large inputs over existing job files, JOBSET through a long
 // menu session over an existing .DEF file, and each is killed with
 // SIGKILL at random moments, many times over; after every kill each job
 // file they replace must be, byte for byte, the old file or the new one
@@ -152,6 +152,12 @@ TEST(KillAtAnyMoment, JobFilesAreOldOrNew) {
              {"DXF.BAT", "COPY TEMP.DXF OLD.DXF\r\nERASE TEMP.DXF\r\n"},
              {"ZONE.DAT", zoneList()}},
        menuSession, {"SURVEY.DEF", "DXF.BAT"}},
+      {"levadj", "levadj",
+       Files{{"TEMP.JOB", "SURVEY\r\n"},
+             {"SURVEY.ZZZ", largeLevelNet(20000)},
+             {"SURVEY.ADJ", "old report\r\n"},
+             {"SURVEY.CSV", "old table\r\n"}},
+       "P1\n100\n\n", {"SURVEY.ADJ", "SURVEY.CSV"}},
   };
   Tally tally;
   for (const Scenario& scenario : scenarios) killAtRandomMoments(scenario, tally);
