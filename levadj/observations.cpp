@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "common/freeformat.h"
 #include "common/records.h"
@@ -145,19 +146,56 @@ void closeSetup(ObservationSet& set, PointIndex& points, const OpenSetup& setup)
 
 }  // namespace
 
+namespace {
+
+std::size_t nameHash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+}  // namespace
+
+// The slot holding the name, or the empty slot where it would go.
+std::size_t PointIndex::slotOf(std::string_view name, std::size_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  const auto low = static_cast<std::uint32_t>(hash);
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Slot& s = slots_[slot];
+    if (s.entry == 0) return slot;
+    if (s.hash == low && (*names_)[s.entry - 1] == name) return slot;
+  }
+}
+
+// Doubles the table (kept at most half full).
+void PointIndex::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.entry == 0) continue;
+    // The low bits are those of the hash: enough for tables of up to 2^32 slots.
+    std::size_t slot = s.hash & mask;
+    while (slots_[slot].entry != 0) slot = (slot + 1) & mask;
+    slots_[slot] = s;
+  }
+}
+
 std::size_t PointIndex::point(std::string_view name, std::vector<std::string>& names) {
+  names_ = &names;
+  if (2 * (names.size() + 1) > slots_.size()) grow();
   name = trimRight(name);
-  auto found = index_.find(name);
-  if (found != index_.end()) return found->second;
-  std::size_t p = names.size();
+  const std::size_t hash = nameHash(name);
+  const std::size_t slot = slotOf(name, hash);
+  if (slots_[slot].entry != 0) return slots_[slot].entry - 1;
+  if (names.size() >= UINT32_MAX - 1) throw std::length_error("too many points");
+  const std::size_t p = names.size();
   names.emplace_back(name);
-  index_.emplace(std::string(name), p);
+  slots_[slot] = Slot{static_cast<std::uint32_t>(p + 1), static_cast<std::uint32_t>(hash)};
   return p;
 }
 
 std::int64_t PointIndex::find(std::string_view name) const {
-  auto found = index_.find(trimRight(name));
-  return found == index_.end() ? -1 : static_cast<std::int64_t>(found->second);
+  if (slots_.empty()) return -1;
+  name = trimRight(name);
+  const std::uint32_t entry = slots_[slotOf(name, nameHash(name))].entry;
+  return entry == 0 ? -1 : static_cast<std::int64_t>(entry) - 1;
 }
 
 ObservationSet readLeastSquaresFile(InputFile& file, PointIndex& points) {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "adjustment/network.h"
@@ -39,20 +38,26 @@ struct ObservationSet {
 
 // Point names compare as the observation and control files compare them:
 // equal up to trailing blanks. Points are numbered in order of first
-// appearance.
+// appearance. An open-addressing table of point numbers over the names
+// themselves: no allocation per point beyond its name.
 class PointIndex {
  public:
-  // The point of this name, numbered anew when not known yet.
+  // The point of this name, numbered anew (its name appended to `names`)
+  // when not known yet. `names` must be the same list at every call.
   std::size_t point(std::string_view name, std::vector<std::string>& names);
   // The point of this name, or -1.
   std::int64_t find(std::string_view name) const;
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  std::size_t slotOf(std::string_view name, std::size_t hash) const;
+  void grow();
+
+  struct Slot {
+    std::uint32_t entry = 0;  // point + 1, or 0 for an empty slot
+    std::uint32_t hash = 0;   // the low bits of the name's hash
   };
-  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+  const std::vector<std::string>* names_ = nullptr;
+  std::vector<Slot> slots_;
 };
 
 // The difference records of a least-squares data file, after its opening
