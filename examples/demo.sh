@@ -21,7 +21,7 @@ done
 snapshot() { (cd "$demo" && for f in *; do [ -f "$f" ] && printf '%s %s\n' "$(cksum < "$f")" "$f"; done) | sort; }
 
 ran_jobset=no
-for prog in jobset trired triconv digconv; do
+for prog in jobset trired triconv digconv levadj; do
   answers=$root/examples/$prog.answers
   if [ ! -x "$bin/$prog" ] || [ ! -f "$answers" ]; then continue; fi
   if [ $prog != jobset ] && [ $ran_jobset = no ] && [ ! -f "$demo/TEMP.JOB" ]; then

@@ -74,7 +74,9 @@ bool listed(const ObservationResult& r, double sigma, double residualLimit) {
 
 void writeHeldBenchmarks(RecordSink& sink, const std::vector<std::string>& names, const Network& network) {
   sink.write(kHeldHeading);
-  for (const auto& held : network.held) sink.write(kHeldBenchmark, {names[held.point], held.elevation});
+  // Names as the 8-character fields of the control file: left-justified.
+  for (const auto& held : network.held)
+    sink.write(kHeldBenchmark, {fixedText(names[held.point], 8), held.elevation});
 }
 
 void writeStatistics(std::initializer_list<RecordSink*> sinks, const AdjustmentStatistics& s) {
