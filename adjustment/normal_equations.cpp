@@ -207,8 +207,28 @@ std::vector<double> NormalEquations::solveElevations(std::span<const double> wei
     if (a != kNotUnknown) rhs[a] -= wl;
     if (b != kNotUnknown) rhs[b] += wl;
   }
-  Eigen::VectorXd corrections = factor_.solve(rhs);
-  for (std::size_t k = 0; k < n; ++k) elevations[layout_.pointOfUnknown[k]] += corrections[static_cast<Eigen::Index>(k)];
+  // P^T L D L^T P x = rhs, by the factor's arrays: permute, a forward
+  // substitution by columns of the unit L, the diagonal, a backward
+  // substitution by rows of L^T, and back.
+  const auto& l = factor_.matrixL().nestedExpression();
+  const auto* lp = l.outerIndexPtr();
+  const auto* li = l.innerIndexPtr();
+  const double* lx = l.valuePtr();
+  const auto& d = factor_.vectorD();
+  std::vector<double> y(n);
+  for (std::size_t k = 0; k < n; ++k) y[static_cast<std::size_t>(permuted_[k])] = rhs[static_cast<Eigen::Index>(k)];
+  for (std::size_t j = 0; j < n; ++j) {
+    const double yj = y[j];
+    if (yj == 0.0) continue;
+    for (auto p = lp[j]; p < lp[j + 1]; ++p) y[static_cast<std::size_t>(li[p])] -= lx[p] * yj;
+  }
+  for (std::size_t j = 0; j < n; ++j) y[j] /= d[static_cast<Eigen::Index>(j)];
+  for (std::size_t j = n; j-- > 0;) {
+    double yj = y[j];
+    for (auto p = lp[j]; p < lp[j + 1]; ++p) yj -= lx[p] * y[static_cast<std::size_t>(li[p])];
+    y[j] = yj;
+  }
+  for (std::size_t k = 0; k < n; ++k) elevations[layout_.pointOfUnknown[k]] += y[static_cast<std::size_t>(permuted_[k])];
   return elevations;
 }
 
