@@ -181,13 +181,20 @@ std::size_t PointIndex::point(std::string_view name, std::vector<std::string>& n
   names_ = &names;
   if (2 * (names.size() + 1) > slots_.size()) grow();
   name = trimRight(name);
+  if (recentPoint_ != SIZE_MAX && name == recentName_) return recentPoint_;
   const std::size_t hash = nameHash(name);
   const std::size_t slot = slotOf(name, hash);
-  if (slots_[slot].entry != 0) return slots_[slot].entry - 1;
-  if (names.size() >= UINT32_MAX - 1) throw std::length_error("too many points");
-  const std::size_t p = names.size();
-  names.emplace_back(name);
-  slots_[slot] = Slot{static_cast<std::uint32_t>(p + 1), static_cast<std::uint32_t>(hash)};
+  std::size_t p = slots_[slot].entry;
+  if (p != 0) {
+    --p;
+  } else {
+    if (names.size() >= UINT32_MAX - 1) throw std::length_error("too many points");
+    p = names.size();
+    names.emplace_back(name);
+    slots_[slot] = Slot{static_cast<std::uint32_t>(p + 1), static_cast<std::uint32_t>(hash)};
+  }
+  recentName_.assign(name);
+  recentPoint_ = p;
   return p;
 }
 

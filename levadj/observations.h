@@ -58,6 +58,10 @@ class PointIndex {
   };
   const std::vector<std::string>* names_ = nullptr;
   std::vector<Slot> slots_;
+  // The point asked for last: a level run names each point twice in a row
+  // (foresight of one line, backsight of the next).
+  std::string recentName_;
+  std::size_t recentPoint_ = SIZE_MAX;
 };
 
 // The difference records of a least-squares data file, after its opening
