@@ -75,8 +75,9 @@ const NormalMatrix& normalMatrix() {
     NormalMatrix n;
     std::optional<vorn::InputFile> file = vorn::InputFile::openExisting(folder().file("SURVEY.ZZZ"));
     levadj::PointIndex points;
-    n.network = levadj::readLeastSquaresFile(*file, points).network;
-    n.network.held = {HeldPoint{static_cast<std::size_t>(points.find("J0-0")), 100.0}};
+    levadj::ObservationSet set = levadj::readLeastSquaresFile(*file, points);
+    n.network = std::move(set.network);
+    n.network.held = {HeldPoint{static_cast<std::size_t>(points.find("J0-0", set.pointNames)), 100.0}};
     n.layout = layoutAdjustment(n.network, findNetworkParts(n.network));
     NormalEquations equations(n.network, *n.layout);
     if (!equations.factorize(observationWeights(n.network))) throw std::runtime_error("not positive definite");

@@ -140,27 +140,28 @@ void weightSetups(Console& console, ObservationSet& set, const JobFiles& files) 
 
 // The benchmarks of the control file that are points of the network, in
 // list order; a name listed twice counts by its first pair.
-std::vector<HeldPoint> controlBenchmarks(const std::string& controlPath, const PointIndex& points) {
+std::vector<HeldPoint> controlBenchmarks(const std::string& controlPath, const PointIndex& points,
+                                         const std::vector<std::string>& names) {
   std::vector<HeldPoint> held;
   std::optional<InputFile> file = InputFile::openExisting(controlPath);
   if (!file) return held;
   ControlPoints control = readControlPoints(*file);
-  std::vector<std::string_view> seen;
   for (const ControlPoint& c : control.entries) {
     if (findControlPoint(control, c.name) != &c) continue;  // a later pair of a listed name
-    std::int64_t p = points.find(c.name);
+    std::int64_t p = points.find(c.name, names);
     if (p >= 0) held.push_back({static_cast<std::size_t>(p), c.elevation});
   }
   return held;
 }
 
 // Benchmarks named at the console until a blank name.
-std::vector<HeldPoint> askBenchmarks(Console& console, const PointIndex& points) {
+std::vector<HeldPoint> askBenchmarks(Console& console, const PointIndex& points,
+                                     const std::vector<std::string>& names) {
   std::vector<HeldPoint> held;
   for (;;) {
     std::string name = askText(console, kBenchmarkQuestion, {}, kBenchmarkNameLength);
     if (isBlank(name)) return held;
-    std::int64_t p = points.find(name);
+    std::int64_t p = points.find(name, names);
     if (p < 0) {
       console.write(kNotAPoint, {name});
       continue;
@@ -180,14 +181,14 @@ std::vector<HeldPoint> askBenchmarks(Console& console, const PointIndex& points)
 // Settles the held points of the network; gives how they were chosen.
 Datum holdBenchmarks(Console& console, Network& network, const ObservationSet& set, const JobFiles& files,
                      const PointIndex& points) {
-  network.held = controlBenchmarks(files.controlPath, points);
+  network.held = controlBenchmarks(files.controlPath, points, set.pointNames);
   if (!network.held.empty()) {
     writeHeldBenchmarks(console, set.pointNames, network);
     if (network.held.size() >= 2 && askChoice(console, kHoldQuestion, '1', "12") == '2')
       keepFirstHeldPointPerPart(network, findNetworkParts(network));
     return Datum::Benchmarks;
   }
-  network.held = askBenchmarks(console, points);
+  network.held = askBenchmarks(console, points, set.pointNames);
   if (!network.held.empty()) return Datum::Benchmarks;
   holdFirstPointOfEachPart(network, findNetworkParts(network));
   return Datum::ArbitraryPoints;

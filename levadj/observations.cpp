@@ -153,13 +153,14 @@ std::size_t nameHash(std::string_view name) { return std::hash<std::string_view>
 }  // namespace
 
 // The slot holding the name, or the empty slot where it would go.
-std::size_t PointIndex::slotOf(std::string_view name, std::size_t hash) const {
+std::size_t PointIndex::slotOf(std::string_view name, std::size_t hash,
+                               const std::vector<std::string>& names) const {
   const std::size_t mask = slots_.size() - 1;
   const auto low = static_cast<std::uint32_t>(hash);
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const Slot& s = slots_[slot];
     if (s.entry == 0) return slot;
-    if (s.hash == low && (*names_)[s.entry - 1] == name) return slot;
+    if (s.hash == low && names[s.entry - 1] == name) return slot;
   }
 }
 
@@ -178,12 +179,11 @@ void PointIndex::grow() {
 }
 
 std::size_t PointIndex::point(std::string_view name, std::vector<std::string>& names) {
-  names_ = &names;
   if (2 * (names.size() + 1) > slots_.size()) grow();
   name = trimRight(name);
   if (recentPoint_ != SIZE_MAX && name == recentName_) return recentPoint_;
   const std::size_t hash = nameHash(name);
-  const std::size_t slot = slotOf(name, hash);
+  const std::size_t slot = slotOf(name, hash, names);
   std::size_t p = slots_[slot].entry;
   if (p != 0) {
     --p;
@@ -198,10 +198,10 @@ std::size_t PointIndex::point(std::string_view name, std::vector<std::string>& n
   return p;
 }
 
-std::int64_t PointIndex::find(std::string_view name) const {
+std::int64_t PointIndex::find(std::string_view name, const std::vector<std::string>& names) const {
   if (slots_.empty()) return -1;
   name = trimRight(name);
-  const std::uint32_t entry = slots_[slotOf(name, nameHash(name))].entry;
+  const std::uint32_t entry = slots_[slotOf(name, nameHash(name), names)].entry;
   return entry == 0 ? -1 : static_cast<std::int64_t>(entry) - 1;
 }
 

@@ -39,24 +39,24 @@ struct ObservationSet {
 // Point names compare as the observation and control files compare them:
 // equal up to trailing blanks. Points are numbered in order of first
 // appearance. An open-addressing table of point numbers over the names
-// themselves: no allocation per point beyond its name.
+// themselves (the list of names is handed in at every call, always the
+// same one): no allocation per point beyond its name.
 class PointIndex {
  public:
   // The point of this name, numbered anew (its name appended to `names`)
-  // when not known yet. `names` must be the same list at every call.
+  // when not known yet.
   std::size_t point(std::string_view name, std::vector<std::string>& names);
   // The point of this name, or -1.
-  std::int64_t find(std::string_view name) const;
+  std::int64_t find(std::string_view name, const std::vector<std::string>& names) const;
 
  private:
-  std::size_t slotOf(std::string_view name, std::size_t hash) const;
+  std::size_t slotOf(std::string_view name, std::size_t hash, const std::vector<std::string>& names) const;
   void grow();
 
   struct Slot {
     std::uint32_t entry = 0;  // point + 1, or 0 for an empty slot
     std::uint32_t hash = 0;   // the low bits of the name's hash
   };
-  const std::vector<std::string>* names_ = nullptr;
   std::vector<Slot> slots_;
   // The point asked for last: a level run names each point twice in a row
   // (foresight of one line, backsight of the next).
