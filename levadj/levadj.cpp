@@ -77,6 +77,12 @@ JobFiles jobFiles(std::string_view jobName) {
 
 enum class Source { Observations, LeastSquares };
 
+// The options of the project definition the adjustment takes.
+struct AdjustmentOptions {
+  double residualLimit = 0.0;   // > 0: the report lists only residuals above this many standard errors
+  bool robustReadjust = false;  // readjust with robust weights (not yet done)
+};
+
 // The file to adjust: the one that exists, or the one picked when both do.
 Source chooseSource(Console& console, const JobFiles& files) {
   const bool observations = fileExists(files.observationPath);
@@ -98,16 +104,16 @@ ObservationSet readSource(Source source, const JobFiles& files, PointIndex& poin
   return source == Source::Observations ? readObservationFile(*file, points) : readLeastSquaresFile(*file, points);
 }
 
-// The unit letter of the control file's first benchmark ('M' or 'F'), or
-// blank without one.
-char controlUnitLetter(const std::string& controlPath) {
+// Whether the control file marks a benchmark in meters (unit letter M in
+// a G 01 record).
+bool controlInMeters(const std::string& controlPath) {
   std::optional<InputFile> file = InputFile::openExisting(controlPath);
-  if (!file) return ' ';
+  if (!file) return false;
   std::string_view record;
   constexpr std::size_t kUnitColumn = 69;
   while (file->readLine(record))
-    if (record.substr(0, 4) == "G 01") return record.size() >= kUnitColumn ? record[kUnitColumn - 1] : ' ';
-  return ' ';
+    if (record.substr(0, 4) == "G 01" && record.size() >= kUnitColumn && record[kUnitColumn - 1] == 'M') return true;
+  return false;
 }
 
 // The standard errors of the setups of an observation file, by the number
@@ -120,7 +126,7 @@ void weightSetups(Console& console, ObservationSet& set, const JobFiles& files) 
     for (auto& o : observations) o.sigma = sigma;
     return;
   }
-  const char defaultUnit = controlUnitLetter(files.controlPath) == 'M' ? '2' : '1';
+  const char defaultUnit = controlInMeters(files.controlPath) ? '2' : '1';
   const bool meters = askChoice(console, kUnitQuestion, defaultUnit, "12", {std::string(1, defaultUnit)}) == '2';
   const double perKilometer =
       askNumberWithDefault(console, kKilometerErrorQuestion, kDefaultKilometerError, kNumberAnswerLength, above0);
@@ -194,14 +200,17 @@ Datum holdBenchmarks(Console& console, Network& network, const ObservationSet& s
   return Datum::ArbitraryPoints;
 }
 
-// The residual print-out limit of the job's project definition; 0 when it
-// is missing or does not read completely.
-double residualLimit(const JobFiles& files) {
+// The adjustment options of the job's project definition; their defaults
+// when it is missing or does not read completely.
+AdjustmentOptions adjustmentOptions(const JobFiles& files) {
+  AdjustmentOptions options;
   std::optional<InputFile> file = InputFile::openExisting(files.definitionPath);
-  if (!file) return 0.0;
+  if (!file) return options;
   ProjectDefinition definition;
-  if (!readProjectDefinition(*file, definition, false)) return 0.0;
-  return definition.residualLimit;
+  if (!readProjectDefinition(*file, definition, false)) return options;
+  options.residualLimit = definition.residualLimit;
+  options.robustReadjust = definition.robustReadjust == 'Y';
+  return options;
 }
 
 }  // namespace
@@ -228,7 +237,7 @@ void run(Console& console) {
 
   Network& network = set.network;
   const Datum datum = holdBenchmarks(console, network, set, files, points);
-  const double limit = residualLimit(files);
+  const AdjustmentOptions options = adjustmentOptions(files);
 
   const AdjustmentResult result = adjustment::adjustNetwork(network);
   if (!result.solved) throwIoFailure("adjust", files.reportPath, "the normal equations cannot be solved");
@@ -241,7 +250,7 @@ void run(Console& console) {
                            &network,
                            &result,
                            datum,
-                           limit};
+                           options.residualLimit};
   writeReport(report, content);
   writeElevationTable(table, set.pointNames, result);
   report.prepare();
