@@ -255,20 +255,27 @@ void NormalEquations::computeCofactors() {
     const auto p0 = lp[j];
     const auto m = static_cast<std::size_t>(lp[j + 1] - p0);
     z.assign(m, 0.0);
+    const auto* rows = li + p0;
+    const double* values = lx + p0;
     for (std::size_t a = 0; a < m; ++a) {
-      const auto k = li[p0 + static_cast<Eigen::Index>(a)];
-      const double lkj = lx[p0 + static_cast<Eigen::Index>(a)];
-      z[a] -= inverseDiagonal_[static_cast<std::size_t>(k)] * lkj;
-      auto q = lp[k];
-      const auto qEnd = lp[k + 1];
-      for (std::size_t b = a + 1; b < m; ++b) {
-        const auto i = li[p0 + static_cast<Eigen::Index>(b)];
-        while (q < qEnd && li[q] < i) ++q;
-        if (q == qEnd || li[q] != i) continue;  // cannot happen on a factor's pattern
-        const double zik = inverse_[static_cast<std::size_t>(q)];
-        z[b] -= zik * lkj;
-        z[a] -= zik * lx[p0 + static_cast<Eigen::Index>(b)];
+      const auto k = rows[a];
+      const double lkj = values[a];
+      double za = z[a] - inverseDiagonal_[static_cast<std::size_t>(k)] * lkj;
+      if (a + 1 < m) {
+        // Column k holds every later row of column j: find the first one by
+        // bisection, then walk.
+        const auto* q = std::lower_bound(li + lp[k], li + lp[k + 1], rows[a + 1]);
+        const auto* qEnd = li + lp[k + 1];
+        for (std::size_t b = a + 1; b < m; ++b) {
+          const auto i = rows[b];
+          while (q < qEnd && *q < i) ++q;
+          if (q == qEnd || *q != i) continue;  // cannot happen on a factor's pattern
+          const double zik = inverse_[static_cast<std::size_t>(q - li)];
+          z[b] -= zik * lkj;
+          za -= zik * values[b];
+        }
       }
+      z[a] = za;
     }
     double diagonal = 1.0 / d[j];
     for (std::size_t a = 0; a < m; ++a) {
