@@ -5,18 +5,29 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-PROGRAMS = trired triconv digconv jobset
+PROGRAMS = trired triconv digconv jobset levadj
 
-.PHONY: all build programs demo test test-plain test-sanitize test-packages bench clean
+.PHONY: all deps build programs demo test test-plain test-sanitize test-packages bench clean
 
 all: build
 
-build:
+# The Debian packages the adjustment needs (Eigen, Boost.Math), installed
+# only when missing.
+DEPS := libeigen3-dev libboost-math-dev
+deps:
+	@missing=""; for p in $(DEPS); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing$$missing"; \
+	  SUDO=; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The programs alone: what the demo needs (no test framework).
-programs:
+programs: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 
@@ -28,7 +39,7 @@ test: test-plain test-sanitize
 test-plain: test-packages build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-test-sanitize: test-packages
+test-sanitize: deps test-packages
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -40,7 +51,7 @@ test-sanitize: test-packages
 test-packages:
 	-bash tests/picture/packages.sh
 
-bench:
+bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVORN_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 

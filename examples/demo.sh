@@ -65,7 +65,7 @@ transcript() {
   echo "== $prog exit status: $status"
 }
 
-for prog in jobset trired triconv digconv; do
+for prog in jobset trired triconv digconv levadj; do
   answers=$here/$prog.answers
   if [ ! -x "$bin/$prog" ] || [ ! -f "$answers" ]; then continue; fi
   if [ $prog != jobset ] && [ ! -f "$demo/TEMP.JOB" ]; then

@@ -229,5 +229,68 @@ TEST(ConsoleEnds, Jobset) {
   });
 }
 
+
+// LEVADJ: a job with both sources and two benchmarks in its control file,
+// weighted by sight distance; and a job with the observation file alone,
+// weighted by setups, its benchmarks named at the console.
+const std::string kLevadjObservations = crlf({
+    "H 00 SURVEY       CONVERTED FROM 3 WIRE FORMAT", "H 99 VERSION 01/31/00",
+    "S 00 OC1                       P F1", "S 01                        .000",
+    "O 00 BM-17                     P F1",
+    "O 09                                                        5.4300 4.8760 4.3200",
+    "O 00 TP1                       P F1",
+    "O 09                                                        2.1100 1.5560 1.0000",
+    "S 00 OC2                       P F1", "S 01                        .000",
+    "O 00 TP1                       P F1",
+    "O 09                                                        4.0120 3.5000 2.9900",
+    "O 00 BM-18                     P F1",
+    "O 09                                                        3.9020 3.3900 2.8800",
+    "S 00 OC3                       P F1", "S 01                        .000",
+    "O 00 BM-17                     P F1",
+    "O 09                                                        5.0000 4.5000 4.0000",
+    "O 00 BM-18                     P F1",
+    "O 09                                                        3.7000 3.1000 2.5000",
+});
+const std::string kLevadjControl = crlf({"G 00 SURVEY.CTL          ",
+                                         "G 01 BM-17    BM-17                                              F",
+                                         "G 02                              1250.0000",
+                                         "G 01 BM-18    BM-18                                              F",
+                                         "G 02                              1252.7600"});
+const std::string kPickOne = "PICK A # <1>";
+
+TEST(ConsoleEnds, LevadjFromTheControlFile) {
+  walkEveryQuestion(Walk{
+      "levadj with a control file",
+      "levadj",
+      {{"TEMP.JOB", "SURVEY\r\n"},
+       {"SURVEY.OBS", kLevadjObservations},
+       {"SURVEY.ZZZ", kOldLeastSquares},
+       {"SURVEY.CTL", kLevadjControl},
+       {"SURVEY.ADJ", "old report\r\n"},
+       {"SURVEY.CSV", "old table\r\n"}},
+      {"3", "1", "X", "2", "", "0", "", "x", "2"},
+      {{"SURVEY.ADJ", kAlways}, {"SURVEY.CSV", kAlways}},
+      {kPickOne, kPickOne, kPickOne, kPickOne, "PICK A # <1>", "STANDARD ERROR PER KILOMETER IN MM <1.0>",
+       "STANDARD ERROR PER KILOMETER IN MM <1.0>", kPickOne, kPickOne},
+  });
+}
+
+TEST(ConsoleEnds, LevadjNamingBenchmarks) {
+  const std::string name = "NAME OF A BENCHMARK OF KNOWN ELEVATION (ENTER WHEN DONE)";
+  const std::string elevation = "KNOWN ELEVATION OF BM-17        ?";
+  walkEveryQuestion(Walk{
+      "levadj naming benchmarks",
+      "levadj",
+      {{"TEMP.JOB", "SURVEY\r\n"},
+       {"SURVEY.OBS", kLevadjObservations},
+       {"SURVEY.ADJ", "old report\r\n"},
+       {"SURVEY.CSV", "old table\r\n"}},
+      {"", "ABC", ".002", "NOPE", "BM-17", "", "X", "1250", "BM-18", "1252.76", ""},
+      {{"SURVEY.ADJ", kAlways}, {"SURVEY.CSV", kAlways}},
+      {kPickOne, "STANDARD ERROR PER SETUP <.002>", "STANDARD ERROR PER SETUP <.002>", name, name, elevation,
+       elevation, elevation, name, "KNOWN ELEVATION OF BM-18        ?", name},
+  });
+}
+
 }  // namespace
 }  // namespace vorn::testing

@@ -67,6 +67,12 @@ std::vector<Scenario> scenarios() {
                                   "        2.0", "        2.0", "N", "Y", "Y", "N"})},
              {"DXF.BAT", "COPY TEMP.DXF OLD.DXF\r\nERASE TEMP.DXF\r\n"}},
        "14\n13\n2.5\n\nN\n", {"SURVEY.DEF", "DXF.BAT"}},
+      {"levadj", "levadj",
+       Files{{"TEMP.JOB", "SURVEY\r\n"},
+             {"SURVEY.ZZZ", largeLevelNet(2000)},
+             {"SURVEY.ADJ", "old report\r\n"},
+             {"SURVEY.CSV", "old table\r\n"}},
+       "P1\n100\n\n", {"SURVEY.ADJ", "SURVEY.CSV"}},
   };
 }
 
@@ -158,7 +164,7 @@ TEST(FailingWrites, FileSizeLimit) {
   }
   // The limit reaches the largest file a run writes first.
   expectFailuresOn(seen, {"trired SURVEY.3WR", "trired SURVEY.ZZZ", "triconv SURVEY.OBS", "digconv SURVEY.OBS",
-                          "jobset SURVEY.DEF"});
+                          "jobset SURVEY.DEF", "levadj SURVEY.ADJ"});
 }
 
 // A disk that fills up: the old files fit, then 4, 16 or 64 kilobytes
@@ -193,7 +199,8 @@ TEST(FailingWrites, FullDisk) {
     }
   }
   expectFailuresOn(seen, {"trired SURVEY.3WR", "trired SURVEY.ZZZ", "triconv SURVEY.3WR", "triconv SURVEY.OBS",
-                          "triconv SURVEY.CTL", "digconv SURVEY.OBS", "digconv SURVEY.CTL", "jobset SURVEY.DEF"});
+                          "triconv SURVEY.CTL", "digconv SURVEY.OBS", "digconv SURVEY.CTL", "jobset SURVEY.DEF",
+                          "levadj SURVEY.ADJ"});
 }
 
 TEST(FailingWrites, ReadOnlyMedium) {

@@ -1,5 +1,5 @@
-// A kill at any moment. TRIRED, TRICONV (appending, overwriting, new) and
-// DIGCONV run over existing job files, JOBSET through a menu session over
+// A kill at any moment. TRIRED, TRICONV (appending, overwriting, new),
+// DIGCONV and LEVADJ run over existing job files, JOBSET through a menu session over
 // an existing .DEF file, and each is killed with SIGKILL, many times over.
 // After every kill the next program of the suite is started in the folder
 // (up to its first question, where its console ends); then each job file
@@ -223,6 +223,13 @@ std::vector<Scenario> scenarios(int setups, int switches) {
        "\n1\n1\n1\n\n\n\n\nBM-20\n1248.600\n", pair, true},
       // .DEF and DXF.BAT are replaced one after the other, each whole.
       {"jobset", "jobset", definitionFolder(), menuSession, {"SURVEY.DEF", "DXF.BAT"}, false},
+      // .ADJ and .CSV are replaced one after the other, each whole.
+      {"levadj", "levadj",
+       Files{{"TEMP.JOB", "SURVEY\r\n"},
+             {"SURVEY.ZZZ", largeLevelNet(setups)},
+             {"SURVEY.ADJ", "old report\r\n"},
+             {"SURVEY.CSV", "old table\r\n"}},
+       "P1\n100\n\n", {"SURVEY.ADJ", "SURVEY.CSV"}, false},
   };
 }
 

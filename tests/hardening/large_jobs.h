@@ -70,6 +70,21 @@ inline std::string largeLeastSquaresFile(int lines) {
   return file;
 }
 
+// A least-squares data file of a level net: a line of `lines` differences
+// P1, P2, ... with a tie back to every tenth point, so that the net has
+// loops, each difference with its standard error.
+inline std::string largeLevelNet(int lines) {
+  std::string file = " 0                        .0000      .0010 1\r\n";
+  char line[96];
+  for (int i = 1; i <= lines; ++i) {
+    const int from = i % 10 == 0 ? i - 9 : i;
+    std::snprintf(line, sizeof line, " %16s  %16s  %13.4f    %13.4f\r\n", ("P" + std::to_string(from)).c_str(),
+                  ("P" + std::to_string(i + 1)).c_str(), 0.25 * (i + 1 - from) + (i % 3) * 0.001, 0.002);
+    file += line;
+  }
+  return file;
+}
+
 inline const std::string kOldControlFile =
     "G 00 SURVEY.CTL          \r\n"
     "G 01 BM-17    BM-17                                              F\r\n"

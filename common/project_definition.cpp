@@ -1,4 +1,4 @@
-#include "jobset/project_definition.h"
+#include "common/project_definition.h"
 
 #include <array>
 #include <limits>
@@ -8,7 +8,7 @@
 #include "common/freeformat.h"
 #include "common/records.h"
 
-namespace vorn::jobset {
+namespace vorn {
 
 namespace {
 
@@ -154,4 +154,4 @@ void writeProjectDefinition(RecordSink& file, const ProjectDefinition& d) {
   file.write(kDefinitionFile, std::span<const Value>(values));
 }
 
-}  // namespace vorn::jobset
+}  // namespace vorn

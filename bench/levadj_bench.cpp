@@ -1,0 +1,108 @@
+// The whole adjustment of a level net of 1,000,000 observations by the
+// built levadj program (a grid of junctions joined by lines of ten setups,
+// as a .ZZZ file; every standard deviation and statistic; report and table
+// written; console to /dev/null), beside the bare sparse factorization of
+// the same normal matrix by the same library (ordering and numeric
+// factorization, nothing else). The peak memory of the program and the
+// number of nonzeros of the factor are reported as counters.
+//
+// Run: build-bench/bin/levadj_bench
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "adjustment/adjust.h"
+#include "child_benchmark.h"
+#include "common/files.h"
+#include "level_net_generator.h"
+#include "levadj/observations.h"
+
+namespace {
+
+using namespace vorn::adjustment;
+
+constexpr std::int64_t kObservations = 1'000'000;
+
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorn-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    std::ofstream(path_ + "/TEMP.JOB") << "SURVEY\r\n";
+    std::ofstream(path_ + "/answers") << "J0-0\n100\n\n";
+    vorn::bench::LevelNetShape shape;
+    shape.observations = kObservations;
+    if (!vorn::bench::writeLevelNetFile(path_ + "/SURVEY.ZZZ", shape)) throw std::runtime_error("cannot write net");
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string file(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+const BenchFolder& folder() {
+  static BenchFolder f;
+  return f;
+}
+
+void BM_LevadjWholeAdjustment(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  const std::string program = std::string(VORN_BIN_DIR) + "/levadj";
+  vorn::bench::benchmarkChild(state, {program}, f.file("answers"), f.path());
+}
+BENCHMARK(BM_LevadjWholeAdjustment)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The normal matrix of the same net, held on J0-0, as the program forms it.
+struct NormalMatrix {
+  Network network;
+  std::optional<AdjustmentLayout> layout;
+  NormalEquations::Matrix matrix;
+};
+
+const NormalMatrix& normalMatrix() {
+  static NormalMatrix m = [] {
+    NormalMatrix n;
+    std::optional<vorn::InputFile> file = vorn::InputFile::openExisting(folder().file("SURVEY.ZZZ"));
+    levadj::PointIndex points;
+    levadj::ObservationSet set = levadj::readLeastSquaresFile(*file, points);
+    n.network = std::move(set.network);
+    n.network.held = {HeldPoint{static_cast<std::size_t>(points.find("J0-0", set.pointNames)), 100.0}};
+    n.layout = layoutAdjustment(n.network, findNetworkParts(n.network));
+    NormalEquations equations(n.network, *n.layout);
+    if (!equations.factorize(observationWeights(n.network))) throw std::runtime_error("not positive definite");
+    n.matrix = equations.matrix();
+    return n;
+  }();
+  return m;
+}
+
+void BM_BareSparseFactorization(benchmark::State& state) {
+  const NormalMatrix& m = normalMatrix();
+  double factorNonZeros = 0;
+  for (auto _ : state) {
+    NormalEquations::Factor factor;
+    factor.compute(m.matrix);
+    if (factor.info() != Eigen::Success) state.SkipWithError("factorization failed");
+    factorNonZeros = static_cast<double>(factor.matrixL().nestedExpression().nonZeros());
+    benchmark::DoNotOptimize(factor.vectorD().data());
+  }
+  state.counters["unknowns"] = static_cast<double>(m.matrix.rows());
+  state.counters["normal_nonzeros"] = static_cast<double>(m.matrix.nonZeros());
+  state.counters["factor_nonzeros"] = factorNonZeros;
+}
+BENCHMARK(BM_BareSparseFactorization)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

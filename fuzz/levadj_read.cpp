@@ -1,0 +1,65 @@
+// LEVADJ's readers of the least-squares data file (.ZZZ) and of the
+// observation file (.OBS), then the adjustment of what they read. The
+// first byte picks the reader, the rest is the file. Every observation
+// joins two different points that exist; a least-squares line gives a
+// standard error above 0; an observation file gives one setup per
+// observation; names are unique and without trailing blanks; left-out
+// lines come in file order and never outnumber the lines. The adjustment,
+// held on the first point of every part, ends (solved or not) and gives
+// redundancy numbers between 0 and 1.
+#include <set>
+#include <optional>
+#include <string>
+
+#include "adjustment/adjust.h"
+#include "common/files.h"
+#include "fuzz_input.h"
+#include "levadj/observations.h"
+
+namespace {
+
+using vorn::fuzz::check;
+
+constexpr std::size_t kLargestAdjusted = 2000;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static vorn::fuzz::MemoryFile file;
+  vorn::fuzz::FuzzInput input(data, size);
+  const bool leastSquares = (input.byte() & 1) == 0;
+  std::string_view content = input.rest();
+  file.fill(content);
+  std::size_t lines = 0;
+  for (char c : content) lines += c == '\n';
+  lines += !content.empty() && content.back() != '\n';
+
+  std::optional<vorn::InputFile> in = vorn::InputFile::openExisting(file.path());
+  check(in.has_value());
+  levadj::PointIndex points;
+  levadj::ObservationSet set =
+      leastSquares ? levadj::readLeastSquaresFile(*in, points) : levadj::readObservationFile(*in, points);
+
+  const auto& network = set.network;
+  check(network.pointCount == set.pointNames.size());
+  std::set<std::string> names(set.pointNames.begin(), set.pointNames.end());
+  check(names.size() == set.pointNames.size());
+  for (const std::string& name : set.pointNames) check(name.empty() || name.back() != ' ');
+  for (const auto& o : network.observations) {
+    check(o.from < network.pointCount && o.to < network.pointCount && o.from != o.to);
+    if (leastSquares) check(o.sigma > 0.0);
+  }
+  if (!leastSquares) check(set.setups.size() == network.observations.size());
+  check(set.leftOut.size() + network.observations.size() <= lines);
+  for (std::size_t k = 1; k < set.leftOut.size(); ++k) check(set.leftOut[k - 1].line < set.leftOut[k].line);
+
+  if (network.observations.empty() || network.observations.size() > kLargestAdjusted) return 0;
+  vorn::adjustment::Network held = network;
+  if (!leastSquares)
+    for (auto& o : held.observations) o.sigma = 0.002;
+  vorn::adjustment::holdFirstPointOfEachPart(held, vorn::adjustment::findNetworkParts(held));
+  vorn::adjustment::AdjustmentResult result = vorn::adjustment::adjustNetwork(held);
+  if (!result.solved) return 0;
+  for (const auto& r : result.observations) check(r.redundancy >= 0.0 && r.redundancy <= 1.0);
+  return 0;
+}

@@ -1,0 +1,5 @@
+#include "common/dialogue.h"
+#include "help.h"
+#include "levadj.h"
+
+int main(int argc, char** argv) { return vorn::runProgram(argc, argv, {"levadj", levadj::kHelp}, levadj::run); }

@@ -1,0 +1,182 @@
+#include "levadj/report.h"
+
+#include <cmath>
+
+#include "common/records.h"
+
+namespace levadj {
+
+using namespace vorn;
+using vorn::adjustment::AdjustmentResult;
+using vorn::adjustment::AdjustmentStatistics;
+using vorn::adjustment::Network;
+using vorn::adjustment::ObservationResult;
+
+namespace {
+
+const RecordFormat kHeading("(' LEVADJ - LEVEL NETWORK ADJUSTMENT',/,' JOB ',A,/,' OBSERVATIONS FROM ',A)");
+const RecordFormat kLeftOut("(' LINE ',I8,' LEFT OUT: ',A)");
+const RecordFormat kHeldHeading("(' BENCHMARKS HELD FIXED:')");
+const RecordFormat kHeldBenchmark("(1X,A8,F15.4)");
+const RecordFormat kArbitraryDatum(
+    "(/,' NO BENCHMARK OF KNOWN ELEVATION - ARBITRARY DATUM:',/,"
+    "' THE FIRST POINT OF EACH NETWORK PART IS HELD AT .0000')");
+const RecordFormat kNotConnectedHeading("(/,' NOT CONNECTED TO A HELD BENCHMARK:')");
+const RecordFormat kNotConnectedPoint("(1X,A12)");
+const RecordFormat kBlankLine("(' ')");
+
+const RecordFormat kStatisticsHeading("(/,' ADJUSTMENT STATISTICS',/)");
+const RecordFormat kObservationCount("(' NUMBER OF OBSERVATIONS ..........',I10)");
+const RecordFormat kUnknownCount("(' NUMBER OF UNKNOWN ELEVATIONS ....',I10)");
+const RecordFormat kDegreesOfFreedom("(' DEGREES OF FREEDOM ..............',I10)");
+const RecordFormat kSquareSum("(' SUM OF SQUARED WEIGHTED RESIDUALS',F14.4)");
+const RecordFormat kUnitWeightError("(' STANDARD ERROR OF UNIT WEIGHT ...',F10.3)");
+const RecordFormat kGlobalTest("(' CHI-SQUARE TEST AT 95%: ',F7.3,' <=',F7.3,' <=',F7.3,2X,A6)");
+const RecordFormat kNoRedundancy("(' NO REDUNDANCY - THE NETWORK CANNOT BE TESTED')");
+const RecordFormat kCriticalTau("(' CRITICAL TAU ....................',F10.3)");
+
+const RecordFormat kElevationsHeading("(/,' ADJUSTED ELEVATIONS',/,/,' POINT          ELEVATION   STD. DEV.',/)");
+const RecordFormat kElevationLine("(1X,A12,F14.4,F12.4,2X,A5)");
+
+const RecordFormat kObservationsHeading(
+    "(/,' OBSERVATIONS AND RESIDUALS',/,/,' FROM         TO               OBSERVED    ADJUSTED    RESIDUAL  "
+    "STD.DEV.  STD.RES.  REDUND.       MDB',/)");
+// The observation line "(2(1X,A12),4F12.4,F10.2,F9.3,F10.4,1X,A1)", with
+// its last three numbers as texts so that a value that is not defined
+// leaves its field blank.
+const RecordFormat kObservationLine("(2(1X,A12),4(F12.4),A10,A9,A10,1X,A1)");
+const RecordFormat kFlaggedCount("(/,' FLAGGED OBSERVATIONS:',I8)");
+
+const RecordFormat kTableHeading("('point,elevation,sd,fixed')");
+const RecordFormat kTableRow("(A,',',A,',',A,',',A)");
+
+// Counts above what an I field can show are shown as its asterisks.
+int shownCount(std::int64_t count) {
+  return count > INT32_MAX ? INT32_MAX : count < INT32_MIN ? INT32_MIN : static_cast<int>(count);
+}
+
+// A fixed-point field, or blanks when the value is not defined.
+std::string optionalField(double value, int width, int decimals) {
+  std::string out;
+  if (std::isnan(value)) return std::string(static_cast<std::size_t>(width), ' ');
+  renderFixed(value, width, decimals, out);
+  return out;
+}
+
+std::string shownName(std::string_view name) { return fixedText(name, 12); }
+
+bool listed(const ObservationResult& r, double sigma, double residualLimit) {
+  if (!r.counted) return false;
+  return !(residualLimit > 0.0) || std::fabs(r.residual) > residualLimit * sigma;
+}
+
+}  // namespace
+
+void writeHeldBenchmarks(RecordSink& sink, const std::vector<std::string>& names, const Network& network) {
+  sink.write(kHeldHeading);
+  // Names as the 8-character fields of the control file: left-justified.
+  for (const auto& held : network.held)
+    sink.write(kHeldBenchmark, {fixedText(names[held.point], 8), held.elevation});
+}
+
+void writeStatistics(std::initializer_list<RecordSink*> sinks, const AdjustmentStatistics& s) {
+  RecordSink::writeEach(sinks, kStatisticsHeading);
+  RecordSink::writeEach(sinks, kObservationCount, {shownCount(s.observations)});
+  RecordSink::writeEach(sinks, kUnknownCount, {shownCount(s.unknowns)});
+  RecordSink::writeEach(sinks, kDegreesOfFreedom, {shownCount(s.degreesOfFreedom)});
+  RecordSink::writeEach(sinks, kSquareSum, {s.weightedSquareSum});
+  if (s.degreesOfFreedom > 0) {
+    RecordSink::writeEach(sinks, kUnitWeightError, {s.s0});
+    RecordSink::writeEach(sinks, kGlobalTest,
+                          {s.global.lower, s.s0, s.global.upper, s.global.passed ? "PASSED" : "FAILED"});
+  } else {
+    RecordSink::writeEach(sinks, kNoRedundancy);
+  }
+  if (s.degreesOfFreedom >= 2) RecordSink::writeEach(sinks, kCriticalTau, {s.tau});
+}
+
+void writeAdjustedElevations(std::initializer_list<RecordSink*> sinks, const std::vector<std::string>& names,
+                             const AdjustmentResult& result) {
+  RecordSink::writeEach(sinks, kElevationsHeading);
+  for (std::size_t p = 0; p < result.points.size(); ++p) {
+    const auto& point = result.points[p];
+    if (!point.adjusted) continue;
+    RecordSink::writeEach(sinks, kElevationLine,
+                          {shownName(names[p]), point.elevation, point.sd, point.held ? "FIXED" : "     "});
+  }
+}
+
+void writeReport(RecordSink& report, const AdjustmentReport& c) {
+  const ObservationSet& set = *c.observations;
+  const Network& network = *c.network;
+  const AdjustmentResult& result = *c.result;
+
+  report.write(kHeading, {c.jobName, c.sourceName});
+  if (!set.leftOut.empty()) report.write(kBlankLine);
+  for (const LeftOutLine& left : set.leftOut) report.write(kLeftOut, {static_cast<int>(left.line), left.reason});
+
+  if (c.datum == Datum::ArbitraryPoints) report.write(kArbitraryDatum);
+  report.write(kBlankLine);
+  writeHeldBenchmarks(report, set.pointNames, network);
+  bool anyLoose = false;
+  for (std::size_t p = 0; p < result.points.size(); ++p) {
+    if (result.points[p].adjusted) continue;
+    if (!anyLoose) report.write(kNotConnectedHeading);
+    anyLoose = true;
+    report.write(kNotConnectedPoint, {shownName(set.pointNames[p])});
+  }
+
+  writeStatistics({&report}, result.statistics);
+  writeAdjustedElevations({&report}, set.pointNames, result);
+
+  report.write(kObservationsHeading);
+  const auto& observations = network.observations;
+  for (std::size_t i = 0; i < observations.size(); ++i) {
+    const ObservationResult& r = result.observations[i];
+    if (!listed(r, observations[i].sigma, c.residualLimit)) continue;
+    const std::string standardized = optionalField(r.standardized, 10, 2);
+    const std::string redundancy = optionalField(r.redundancy, 9, 3);
+    const std::string mdb = optionalField(r.mdb, 10, 4);
+    report.write(kObservationLine, {shownName(set.pointNames[observations[i].from]),
+                                    shownName(set.pointNames[observations[i].to]), observations[i].dh, r.adjusted,
+                                    r.residual, r.sdAdjusted, standardized, redundancy, mdb, r.flagged ? "*" : " "});
+  }
+  report.write(kFlaggedCount, {shownCount(result.statistics.flagged)});
+}
+
+std::string tableNumber(double value) {
+  std::string field;
+  renderFixed(value, 24, 4, field);
+  std::string_view text = trimBlanks(field);
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  // No sign on a value that shows as zero.
+  std::string out = negative && text.find_first_of("123456789") != std::string_view::npos ? "-" : "";
+  if (!text.empty() && text[0] == '.') out += '0';
+  out += text;
+  return out;
+}
+
+// A name as a field of the table: quoted when it holds a comma or a quote
+// (a quote doubled inside).
+static std::string tableText(std::string_view text) {
+  if (text.find_first_of(",\"") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+void writeElevationTable(RecordSink& csv, const std::vector<std::string>& names, const AdjustmentResult& result) {
+  csv.write(kTableHeading);
+  for (std::size_t p = 0; p < result.points.size(); ++p) {
+    const auto& point = result.points[p];
+    if (!point.adjusted) continue;
+    csv.write(kTableRow, {tableText(names[p]), tableNumber(point.elevation), tableNumber(point.sd), point.held ? "yes" : "no"});
+  }
+}
+
+}  // namespace levadj

@@ -1,0 +1,55 @@
+// LEVADJ's outputs: the report (.ADJ), the adjusted elevations for other
+// software (.CSV), and the statistics block and adjusted elevations on the
+// console. Every line is rendered from its format string.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adjustment/adjust.h"
+#include "common/console.h"
+#include "levadj/observations.h"
+
+namespace levadj {
+
+// How the adjustment was held.
+enum class Datum { Benchmarks, ArbitraryPoints };
+
+// Everything the report shows.
+struct AdjustmentReport {
+  std::string jobName;     // 12 characters
+  std::string sourceName;  // 20 characters
+  const ObservationSet* observations = nullptr;
+  const vorn::adjustment::Network* network = nullptr;  // with its held points
+  const vorn::adjustment::AdjustmentResult* result = nullptr;
+  Datum datum = Datum::Benchmarks;
+  double residualLimit = 0.0;  // > 0: only observations with |v| > limit * sigma are listed
+};
+
+// The held benchmarks as shown before the adjustment: name (8 columns)
+// and elevation.
+void writeHeldBenchmarks(vorn::RecordSink& sink, const std::vector<std::string>& names,
+                         const vorn::adjustment::Network& network);
+
+// The whole report, in its order.
+void writeReport(vorn::RecordSink& report, const AdjustmentReport& content);
+
+// The statistics block and the adjusted elevations, as the report shows
+// them.
+void writeStatistics(std::initializer_list<vorn::RecordSink*> sinks,
+                     const vorn::adjustment::AdjustmentStatistics& statistics);
+void writeAdjustedElevations(std::initializer_list<vorn::RecordSink*> sinks, const std::vector<std::string>& names,
+                             const vorn::adjustment::AdjustmentResult& result);
+
+// The .CSV file: a heading row, then per adjusted point its name, the
+// elevation and standard deviation with 4 decimals and whether it was held.
+void writeElevationTable(vorn::RecordSink& csv, const std::vector<std::string>& names,
+                         const vorn::adjustment::AdjustmentResult& result);
+
+// A number with 4 decimals and a zero before the point, as spreadsheets
+// read it: 0.0023, -1.5000.
+std::string tableNumber(double value);
+
+}  // namespace levadj

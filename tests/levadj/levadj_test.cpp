@@ -1,0 +1,546 @@
+// LEVADJ run in job folders: two published worked examples, a table of
+// network shapes and choices, the left-out lines, every stop and refusal,
+// and the files a stopped run leaves alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "levadj_files.h"
+#include "support/job_folder.h"
+
+namespace levadj_test {
+namespace {
+
+using vorn::testing::crlf;
+using vorn::testing::JobFolder;
+using vorn::testing::lf;
+using vorn::testing::RunResult;
+
+const std::string kStop = "Stop - Program terminated.";
+const std::string kBanner = "COMPUTER PROGRAM LEVADJ - LEVEL NETWORK ADJUSTMENT";
+const std::string kFileLines = lf({"FILE NAME FOR OUTPUT IS (REPORT):SURVEY.ADJ          ",
+                                   "FILE NAME FOR ADJUSTED ELEVATIONS IS:SURVEY.CSV          "});
+const std::string kBenchmarkQuestion = "NAME OF A BENCHMARK OF KNOWN ELEVATION (ENTER WHEN DONE)\n";
+
+void prepareJob(const JobFolder& folder) { folder.write("TEMP.JOB", "SURVEY\r\n"); }
+
+// The part of a text from the line that starts with `from` (a whole line)
+// up to, not including, the line that starts with `to` (or the end).
+std::string section(const std::string& text, const std::string& from, const std::string& to = "") {
+  std::size_t begin = text.find(from);
+  if (begin == std::string::npos) return "<no " + from + ">";
+  std::size_t end = to.empty() ? std::string::npos : text.find(to, begin + from.size());
+  return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// ---- Published worked examples ----
+
+// C. D. Ghilani, Adjustment Computations: Spatial Data Analysis (Wiley),
+// chapter "Adjustment of Level Nets", Example 12.3: a level net of four
+// stations and six lines weighted by their standard errors, A held at
+// 437.596 m. The book gives B = 448.109, C = 453.468, D = 444.944 and a
+// reference standard deviation S0 = +-0.651. Here from the least-squares
+// data file, A named at the console.
+const std::vector<Difference> kGhilaniLevelNet = {
+    {"A", "B", 10.509, 0.006}, {"B", "C", 5.360, 0.004},  {"C", "D", -8.523, 0.005},
+    {"D", "A", -7.348, 0.003}, {"B", "D", -3.167, 0.004}, {"A", "C", 15.881, 0.012},
+};
+
+const std::string kGhilaniStatistics = crlf({
+    "",
+    " ADJUSTMENT STATISTICS",
+    "",
+    " NUMBER OF OBSERVATIONS ..........         6",
+    " NUMBER OF UNKNOWN ELEVATIONS ....         3",
+    " DEGREES OF FREEDOM ..............         3",
+    " SUM OF SQUARED WEIGHTED RESIDUALS        1.2721",
+    " STANDARD ERROR OF UNIT WEIGHT ...      .651",
+    " CHI-SQUARE TEST AT 95%:    .268 <=   .651 <=  1.765  PASSED",
+    " CRITICAL TAU ....................     1.717",
+});
+const std::string kGhilaniElevations = crlf({
+    "",
+    " ADJUSTED ELEVATIONS",
+    "",
+    " POINT          ELEVATION   STD. DEV.",
+    "",
+    " A                 437.5960       .0000  FIXED",
+    " B                 448.1087       .0023       ",
+    " C                 453.4685       .0026       ",
+    " D                 444.9436       .0018       ",
+});
+
+std::string consoleForm(const std::string& fileLines) {
+  std::string out;
+  for (const std::string& line : splitLines(fileLines, "\r\n")) out += (line.empty() ? line : line.substr(1)) + "\n";
+  return out;
+}
+
+TEST(LevadjWorkedExample, LevelNetWeightedByStandardErrors) {
+  JobFolder folder;
+  prepareJob(folder);
+  folder.write("SURVEY.ZZZ", leastSquaresFile(kGhilaniLevelNet));
+  RunResult r = folder.run("levadj", lf({"A", "437.596", ""}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.console, kBanner + "\n" + kFileLines + kBenchmarkQuestion + "KNOWN ELEVATION OF A            ?\n" +
+                           kBenchmarkQuestion + consoleForm(kGhilaniStatistics) + consoleForm(kGhilaniElevations) +
+                           kStop + "\n");
+  EXPECT_EQ(folder.read("SURVEY.ADJ"),
+            crlf({" LEVADJ - LEVEL NETWORK ADJUSTMENT", " JOB SURVEY      ", " OBSERVATIONS FROM SURVEY.ZZZ          ",
+                  " ", " BENCHMARKS HELD FIXED:", " A              437.5960"}) +
+                kGhilaniStatistics + kGhilaniElevations +
+                crlf({"",
+                      " OBSERVATIONS AND RESIDUALS",
+                      "",
+                      " FROM         TO               OBSERVED    ADJUSTED    RESIDUAL  STD.DEV.  STD.RES.  REDUND.  "
+                      "     MDB",
+                      "",
+                      " A            B                10.5090     10.5127       .0037       .0023      1.17     .655 "
+                      "    .0306  ",
+                      " B            C                 5.3600      5.3598      -.0002       .0021      -.16     .329 "
+                      "    .0288  ",
+                      " C            D                -8.5230     -8.5249      -.0019       .0023      -.80     .509 "
+                      "    .0289  ",
+                      " D            A                -7.3480     -7.3476       .0004       .0018       .47     .188 "
+                      "    .0286  ",
+                      " B            D                -3.1670     -3.1651       .0019       .0020      1.11     .433 "
+                      "    .0251  ",
+                      " A            C                15.8810     15.8725      -.0085       .0026     -1.16     .886 "
+                      "    .0526  ",
+                      "",
+                      " FLAGGED OBSERVATIONS:       0"}));
+  EXPECT_EQ(folder.read("SURVEY.CSV"), crlf({"point,elevation,sd,fixed", "A,437.5960,0.0000,yes", "B,448.1087,0.0023,no",
+                                             "C,453.4685,0.0026,no", "D,444.9436,0.0018,no"}));
+  // The book's figures, to its last digit.
+  const std::vector<std::string> rows = splitLines(folder.read("SURVEY.CSV"), "\r\n");
+  const double book[] = {448.109, 453.468, 444.944};
+  for (int k = 0; k < 3; ++k) {
+    const std::string& row = rows[static_cast<std::size_t>(k) + 2];
+    const double elevation = std::stod(row.substr(2, row.find(',', 2) - 2));
+    // The book rounds the elevation to 3 decimals, the table to 4.
+    EXPECT_NEAR(elevation, book[k], 0.0005 + 0.00005) << row;
+  }
+  EXPECT_NE(r.console.find("STANDARD ERROR OF UNIT WEIGHT ...      .651"), std::string::npos);
+}
+
+// G. Strang and K. Borre, Linear Algebra, Geodesy, and GPS
+// (Wellesley-Cambridge, 1997): the leveling network of benchmarks A, B, C
+// (10.021, 10.321, 11.002 m) and new points E, F with five lines of 970,
+// 1002, 1070, 1110 and 890 m. Weighted at 6 mm per square root of a
+// kilometre, its published adjustment gives 3 degrees of freedom, a sum of
+// squared standardized residuals of 4.636, an error factor of 1.243 and
+// chi-square bounds of 0.268 and 1.765. Here as an observation file whose
+// O 99 remarks give half of each line to each sight, the benchmarks from
+// the control file in meters (so meters is the default unit).
+std::vector<Setup> strangBorreSetups() {
+  struct Line {
+    const char* from;
+    const char* to;
+    double dh;
+    double length;
+  };
+  const Line lines[] = {{"A", "E", 0.7320, 970},
+                        {"A", "F", 1.9780, 1002},
+                        {"B", "E", 0.4200, 1070},
+                        {"C", "F", 0.9880, 1110},
+                        {"E", "F", 1.2580, 890}};
+  std::vector<Setup> setups;
+  for (const Line& l : lines)
+    setups.push_back({{l.from, 1.0 + l.dh, 0, 0, l.length / 2}, {l.to, 1.0, 0, 0, l.length / 2}});
+  return setups;
+}
+
+const std::string kStrangBorreControl = controlFile({{"A", 10.021}, {"B", 10.321}, {"C", 11.002}}, 'M');
+
+TEST(LevadjWorkedExample, LevelNetWeightedByLineLengths) {
+  JobFolder folder;
+  prepareJob(folder);
+  folder.write("SURVEY.OBS", observationFile(strangBorreSetups()));
+  folder.write("SURVEY.CTL", kStrangBorreControl);
+  RunResult r = folder.run("levadj", lf({"2", "", "6", ""}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console, kBanner + "\n" + kFileLines +
+                           lf({"WEIGHT THE SETUPS BY", "(1) NUMBER OF SETUPS", "(2) SIGHT DISTANCE", "PICK A # <1>",
+                               "ELEVATIONS ARE IN", "(1) FT", "(2) METERS", "PICK A # <2>",
+                               "STANDARD ERROR PER KILOMETER IN MM <1.0>", "BENCHMARKS HELD FIXED:",
+                               "A               10.0210", "B               10.3210", "C               11.0020",
+                               "(1) HOLD ALL BENCHMARKS FIXED",
+                               "(2) HOLD ONE BENCHMARK PER NETWORK PART (MINIMALLY CONSTRAINED)", "PICK A # <1>", "",
+                               "ADJUSTMENT STATISTICS", "", "NUMBER OF OBSERVATIONS ..........         5",
+                               "NUMBER OF UNKNOWN ELEVATIONS ....         2",
+                               "DEGREES OF FREEDOM ..............         3",
+                               "SUM OF SQUARED WEIGHTED RESIDUALS        4.6362",
+                               "STANDARD ERROR OF UNIT WEIGHT ...     1.243",
+                               "CHI-SQUARE TEST AT 95%:    .268 <=  1.243 <=  1.765  PASSED",
+                               "CRITICAL TAU ....................     1.714", "", "ADJUSTED ELEVATIONS", "",
+                               "POINT          ELEVATION   STD. DEV.", "",
+                               "A                  10.0210       .0000  FIXED",
+                               "E                  10.7445       .0046       ",
+                               "F                  11.9976       .0046       ",
+                               "B                  10.3210       .0000  FIXED",
+                               "C                  11.0020       .0000  FIXED", kStop}));
+  EXPECT_EQ(section(folder.read("SURVEY.ADJ"), " OBSERVATIONS AND RESIDUALS"),
+            crlf({" OBSERVATIONS AND RESIDUALS",
+                  "",
+                  " FROM         TO               OBSERVED    ADJUSTED    RESIDUAL  STD.DEV.  STD.RES.  REDUND.       MDB",
+                  "",
+                  " A            E                  .7320       .7235      -.0085       .0046     -1.48     .614     .0311  ",
+                  " A            F                 1.9780      1.9766      -.0014       .0046      -.24     .618     .0315  ",
+                  " B            E                  .4200       .4235       .0035       .0046       .56     .650     .0318  ",
+                  " C            F                  .9880       .9956       .0076       .0046      1.20     .655     .0323  ",
+                  " E            F                 1.2580      1.2531      -.0049       .0052     -1.02     .462     .0344  ",
+                  "",
+                  " FLAGGED OBSERVATIONS:       0"}));
+}
+
+
+// ---- Shapes of networks and choices ----
+
+// BM1 - P1 - P2 - BM2 with a tie BM1 - P2, a spur P2 - S, and a part X - Y
+// of its own.
+const std::vector<Difference> kNetwork = {
+    {"BM1", "P1", 1.000, 0.002}, {"P1", "P2", 1.001, 0.002}, {"P2", "BM2", 1.002, 0.002},
+    {"BM1", "P2", 2.004, 0.002}, {"P2", "S", 0.500, 0.002},  {"X", "Y", 0.100, 0.002},
+};
+// A braced ring of eight points with F - G off by about 15 mm.
+const std::vector<Difference> kBracedRing = {
+    {"A", "B", 1.1124, 0.002}, {"B", "C", .1529, 0.002},   {"C", "D", .9702, 0.002},   {"D", "E", .5435, 0.002},
+    {"E", "F", -.6192, 0.002}, {"F", "G", .4233, 0.002},   {"G", "H", 2.1479, 0.002},  {"H", "A", -4.6999, 0.002},
+    {"A", "D", 2.2292, 0.002}, {"B", "E", 1.6600, 0.002},  {"C", "F", .8879, 0.002},   {"D", "G", .3180, 0.002},
+    {"E", "H", 1.9232, 0.002}, {"F", "A", -2.1558, 0.002}, {"G", "B", -1.4377, 0.002}, {"H", "C", -3.4377, 0.002},
+};
+
+std::string statisticsCounts(int n, int u, int f) {
+  return crlf({" NUMBER OF OBSERVATIONS .........." + fixed(n, 10, 0).substr(0, 10),
+               " NUMBER OF UNKNOWN ELEVATIONS ...." + fixed(u, 10, 0).substr(0, 10),
+               " DEGREES OF FREEDOM .............." + fixed(f, 10, 0).substr(0, 10)});
+}
+
+struct ShapeCase {
+  const char* id;
+  std::vector<std::pair<std::string, std::string>> files;  // besides TEMP.JOB
+  std::vector<std::string> answers;
+  std::vector<std::string> reportHas;  // whole lines (CRLF-ended) or runs of lines
+  std::vector<std::string> reportHasNot;
+  std::vector<std::string> tableHas;
+  std::vector<std::string> tableHasNot;
+};
+
+TEST(LevadjShapes, TableOfCases) {
+  const std::string network = leastSquaresFile(kNetwork);
+  const ShapeCase cases[] = {
+      {"N01 one benchmark: the part X - Y is not connected and not in the table",
+       {{"SURVEY.ZZZ", network}},
+       {"BM1", "100", ""},
+       {statisticsCounts(5, 4, 1), crlf({"", " NOT CONNECTED TO A HELD BENCHMARK:", " X           ", " Y           ", ""}),
+        crlf({" BM1               100.0000       .0000  FIXED"})},
+       {"X            Y"},
+       {"BM1,100.0000,0.0000,yes\r\n"},
+       {"X,", "Y,"}},
+      {"N02 two benchmarks held: one unknown less, one more degree of freedom",
+       {{"SURVEY.ZZZ", network}},
+       {"BM1", "100", "BM2", "103.006", ""},
+       {statisticsCounts(5, 3, 2), crlf({" BENCHMARKS HELD FIXED:", " BM1            100.0000", " BM2            103.0060"}),
+        crlf({" BM2               103.0060       .0000  FIXED"})},
+       {},
+       {"BM2,103.0060,0.0000,yes\r\n"},
+       {}},
+      {"N03 a benchmark named again takes its new elevation",
+       {{"SURVEY.ZZZ", network}},
+       {"BM1", "99", "BM1", "100", ""},
+       {statisticsCounts(5, 4, 1), crlf({" BENCHMARKS HELD FIXED:", " BM1            100.0000", ""})},
+       {"99.0000"},
+       {},
+       {}},
+      {"N04 benchmarks of the control file, all held",
+       {{"SURVEY.ZZZ", network}, {"SURVEY.CTL", controlFile({{"BM2", 103.006}, {"BM1", 100}, {"Z9", 5}}, 'F')}},
+       {""},
+       {statisticsCounts(5, 3, 2), crlf({" BENCHMARKS HELD FIXED:", " BM2            103.0060", " BM1            100.0000", ""})},
+       {"Z9"},
+       {},
+       {}},
+      {"N05 minimally constrained: the first listed benchmark of the part",
+       {{"SURVEY.ZZZ", network}, {"SURVEY.CTL", controlFile({{"BM2", 103.006}, {"BM1", 100}}, 'F')}},
+       {"2"},
+       {statisticsCounts(5, 4, 1), crlf({" BENCHMARKS HELD FIXED:", " BM2            103.0060", ""}),
+        crlf({" BM1               100.0010       .0022       "})},
+       {" BM1            100.0000"},
+       {"BM1,100.0010,0.0022,no\r\n"},
+       {}},
+      {"N06 a control file listing a name twice: its first pair counts",
+       {{"SURVEY.ZZZ", network}, {"SURVEY.CTL", controlFile({{"BM1", 100}, {"BM1", 200}}, 'F')}},
+       {},
+       {crlf({" BENCHMARKS HELD FIXED:", " BM1            100.0000", ""})},
+       {"200.0000"},
+       {},
+       {}},
+      {"N07 the spur has no redundancy: no standardized residual, no bias",
+       {{"SURVEY.ZZZ", network}},
+       {"BM1", "100", ""},
+       {crlf({" P2           S                  .5000       .5000       .0000       .0017               .000            "}),
+        crlf({" BM1          P1                1.0000      1.0010       .0010       .0014      1.00     .333     .0143  "})},
+       {},
+       {},
+       {}},
+      {"N08 no benchmark: every part held at 0 on its first point",
+       {{"SURVEY.ZZZ", network}},
+       {""},
+       {crlf({"", " NO BENCHMARK OF KNOWN ELEVATION - ARBITRARY DATUM:",
+              " THE FIRST POINT OF EACH NETWORK PART IS HELD AT .0000", " ", " BENCHMARKS HELD FIXED:",
+              " BM1               .0000", " X                 .0000", ""}),
+        statisticsCounts(6, 5, 1), crlf({" Y                    .1000       .0017       "})},
+       {"NOT CONNECTED"},
+       {"BM1,0.0000,0.0000,yes\r\n", "P1,1.0010,0.0014,no\r\n", "X,0.0000,0.0000,yes\r\n"},
+       {}},
+      {"N09 no redundancy: the network cannot be tested",
+       {{"SURVEY.ZZZ", leastSquaresFile({{"BM1", "P1", -1.5, 0.002}, {"P1", "P2", 0.25, 0.003}})}},
+       {"BM1", "100", ""},
+       {statisticsCounts(2, 2, 0), crlf({" SUM OF SQUARED WEIGHTED RESIDUALS         .0000",
+                                         " NO REDUNDANCY - THE NETWORK CANNOT BE TESTED", ""}),
+        crlf({" P2                 98.7500       .0036       "})},
+       {"STANDARD ERROR OF UNIT WEIGHT", "CRITICAL TAU"},
+       {"P1,98.5000,0.0020,no\r\n"},
+       {}},
+      {"N10 a blunder flagged by tau",
+       {{"SURVEY.ZZZ", leastSquaresFile(kBracedRing)}},
+       {"A", "100", ""},
+       {crlf({" F            G                  .4233       .4081      -.0152       .0047     -2.87     .563     .0110 *"}),
+        crlf({" CRITICAL TAU ....................     2.479"}),
+        crlf({" CHI-SQUARE TEST AT 95%:    .548 <=  3.534 <=  1.454  FAILED"}), crlf({"", " FLAGGED OBSERVATIONS:       1"})},
+       {},
+       {},
+       {}},
+      {"N11 the residual limit of the project definition lists only the large residuals",
+       {{"SURVEY.ZZZ", leastSquaresFile(kBracedRing)},
+        {"SURVEY.DEF", crlf({"N", " 0 NA NA NA", "0", "2", "       .000", "N", "N", "       .020        2.0", "        4.0",
+                             "         .1", "       .001", "       .001", "Y", "      2.000", "         .0", "         .0",
+                             "N", "N", "N", "Y", "      .000      .000", ""})}},
+       {"A", "100", ""},
+       {crlf({"", " FROM         TO               OBSERVED    ADJUSTED    RESIDUAL  STD.DEV.  STD.RES.  REDUND.       MDB", "",
+              " E            F                 -.6192      -.6252      -.0060       .0047     -1.13     .563     .0110  ",
+              " F            G                  .4233       .4081      -.0152       .0047     -2.87     .563     .0110 *",
+              " G            H                 2.1479      2.1438      -.0041       .0047      -.77     .563     .0110  ",
+              " D            G                  .3180       .3239       .0059       .0047      1.11     .563     .0110  ",
+              " F            A                -2.1558     -2.1490       .0068       .0047      1.28     .563     .0110  ",
+              " G            B                -1.4377     -1.4429      -.0052       .0047      -.99     .563     .0110  ",
+              "", " FLAGGED OBSERVATIONS:       1"})},
+       {},
+       {},
+       {}},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    JobFolder folder;
+    prepareJob(folder);
+    for (const auto& [name, content] : c.files) folder.write(name, content);
+    std::vector<std::string> answers = c.answers;
+    std::string input;
+    for (const std::string& a : answers) input += a + "\n";
+    RunResult r = folder.run("levadj", input);
+    ASSERT_EQ(r.status, 0) << r.console << r.errors;
+    const std::string report = folder.read("SURVEY.ADJ");
+    const std::string table = folder.read("SURVEY.CSV");
+    for (const std::string& text : c.reportHas) EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+    for (const std::string& text : c.reportHasNot) EXPECT_EQ(report.find(text), std::string::npos) << text;
+    for (const std::string& text : c.tableHas) EXPECT_NE(table.find(text), std::string::npos) << text << "\n" << table;
+    for (const std::string& text : c.tableHasNot) EXPECT_EQ(table.find(text), std::string::npos) << text;
+  }
+}
+
+
+// ---- Sources of the observations and their weights ----
+
+// The network of kNetwork (without its part X - Y) as setups: one setup
+// per line, the foresight read at 1.0000.
+std::vector<Setup> networkSetups(double backDistance, double foreDistance, bool stadia) {
+  std::vector<Setup> setups;
+  for (std::size_t k = 0; k + 1 < kNetwork.size(); ++k) {
+    const Difference& d = kNetwork[k];
+    Sight back{d.from, 1.0 + d.dh};
+    Sight fore{d.to, 1.0};
+    if (stadia) {
+      back.upper = back.middle + backDistance / 200;
+      back.lower = back.middle - backDistance / 200;
+      fore.upper = fore.middle + foreDistance / 200;
+      fore.lower = fore.middle - foreDistance / 200;
+    } else {
+      back.remarkDistance = backDistance;
+      fore.remarkDistance = foreDistance;
+    }
+    setups.push_back({back, fore});
+  }
+  return setups;
+}
+
+std::string fromStatistics(const std::string& report) { return section(report, " ADJUSTMENT STATISTICS"); }
+
+TEST(LevadjSources, LeastSquaresAndObservationFilesGiveTheSameAdjustment) {
+  JobFolder zzz;
+  prepareJob(zzz);
+  zzz.write("SURVEY.ZZZ", leastSquaresFile(std::vector<Difference>(kNetwork.begin(), kNetwork.end() - 1)));
+  RunResult fromZzz = zzz.run("levadj", lf({"BM1", "100", ""}));
+  ASSERT_EQ(fromZzz.status, 0);
+
+  // Both files: the question, a refused answer, then the observation file
+  // weighted by setups at the default .002.
+  JobFolder both;
+  prepareJob(both);
+  both.write("SURVEY.ZZZ", leastSquaresFile(kBracedRing));
+  both.write("SURVEY.OBS", observationFile(networkSetups(40, 40, false)));
+  RunResult fromObs = both.run("levadj", lf({"3", "", "", "", "BM1", "100", ""}));
+  ASSERT_EQ(fromObs.status, 0);
+  const std::string question = lf({"ADJUST THE OBSERVATIONS OF", "(1) SURVEY.OBS          ", "(2) SURVEY.ZZZ          ",
+                                   "PICK A # <1>"});
+  EXPECT_EQ(fromObs.console.substr(0, kBanner.size() + 1 + 2 * question.size()), kBanner + "\n" + question + question);
+  EXPECT_NE(both.read("SURVEY.ADJ").find(" OBSERVATIONS FROM SURVEY.OBS          \r\n"), std::string::npos);
+  EXPECT_EQ(fromStatistics(both.read("SURVEY.ADJ")), fromStatistics(zzz.read("SURVEY.ADJ")));
+  EXPECT_EQ(both.read("SURVEY.CSV"), zzz.read("SURVEY.CSV"));
+
+  // The second choice takes the least-squares data file.
+  JobFolder second;
+  prepareJob(second);
+  second.write("SURVEY.ZZZ", leastSquaresFile(kNetwork));
+  second.write("SURVEY.OBS", observationFile(networkSetups(40, 40, false)));
+  ASSERT_EQ(second.run("levadj", lf({"2", "BM1", "100", ""})).status, 0);
+  EXPECT_NE(second.read("SURVEY.ADJ").find(" OBSERVATIONS FROM SURVEY.ZZZ          \r\n"), std::string::npos);
+}
+
+// Sight distances from O 99 remarks and from the stadia wires weight
+// alike; in feet, 1.0 mm per root kilometre over 80 ft of setup.
+TEST(LevadjSources, DistanceFromRemarksOrStadia) {
+  std::string reports[2];
+  for (int stadia = 0; stadia < 2; ++stadia) {
+    JobFolder folder;
+    prepareJob(folder);
+    folder.write("SURVEY.OBS", observationFile(networkSetups(30, 50, stadia == 1)));
+    RunResult r = folder.run("levadj", lf({"2", "", "", "BM1", "100", ""}));
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_NE(r.console.find("PICK A # <1>\nSTANDARD ERROR PER KILOMETER IN MM <1.0>\n"), std::string::npos);
+    reports[stadia] = fromStatistics(folder.read("SURVEY.ADJ"));
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+  // sigma = 1 mm in feet times the root of 80 ft in kilometres:
+  // .00328083 * .156170 = .000512; the loop's MDB is 4.13 sigma / sqrt(1/3).
+  EXPECT_NE(reports[0].find(" BM1          P1                1.0000      1.0010       .0010       .0014      "
+                            "1.00     .333     .0037  \r\n"),
+            std::string::npos)
+      << reports[0];
+}
+
+// ---- Lines left out ----
+
+TEST(LevadjLeftOut, LeastSquaresDataLines) {
+  JobFolder folder;
+  prepareJob(folder);
+  const std::string good = differenceRecord({"BM1", "P1", 1.0, 0.002});
+  folder.write("SURVEY.ZZZ", crlf({kOpeningRecord, good, "", good.substr(0, 54),
+                                   differenceRecord({"P1", "P2", 1.0, 0.002}).replace(41, 6, "1.0X00"),
+                                   differenceRecord({"P1", "P2", 1.0, 0.0}), differenceRecord({"P1", "P1", 1.0, 0.002}),
+                                   std::string(40, ' ') + good.substr(40), differenceRecord({"P1", "P,2", 1.0, 0.002}),
+                                   differenceRecord({"P1", "P2", -1.0, 0.002}).substr(0, 66)}));
+  RunResult r = folder.run("levadj", lf({"BM1", "100", ""}));
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(section(folder.read("SURVEY.ADJ"), " LINE ", " BENCHMARKS"),
+            crlf({" LINE        3 LEFT OUT: BLANK LINE", " LINE        4 LEFT OUT: LINE TOO SHORT",
+                  " LINE        5 LEFT OUT: NO ELEVATION DIFFERENCE", " LINE        6 LEFT OUT: STANDARD ERROR NOT ABOVE 0",
+                  " LINE        7 LEFT OUT: SAME POINT AT BOTH ENDS", " LINE        8 LEFT OUT: NO POINT NAME", " "}));
+  // A standard error field cut short still holds its number; a name with a
+  // comma is quoted in the table.
+  EXPECT_EQ(folder.read("SURVEY.CSV"), crlf({"point,elevation,sd,fixed", "BM1,100.0000,0.0000,yes", "P1,101.0000,0.0020,no",
+                                             "\"P,2\",102.0000,0.0028,no", "P2,100.0000,0.0028,no"}));
+}
+
+TEST(LevadjLeftOut, ObservationFileSetups) {
+  JobFolder folder;
+  prepareJob(folder);
+  std::string file = observationFile({{{"BM1", 2.0}, {"P1", 1.0}}});
+  // A setup with its backsight alone, one whose foresight has no readings,
+  // one from a point to itself, records before any setup and a third point.
+  file = "O 00 STRAY                     P F1\r\n" + file;
+  file += "S 00 OC2                       P F1\r\nO 00 P1                        P F1\r\nO 09" + std::string(62, ' ') +
+          " 1.0000\r\n";
+  file += "S 00 OC3                       P F1\r\nO 00 P1                        P F1\r\nO 09" + std::string(62, ' ') +
+          " 1.0000\r\nO 00 P2                        P F1\r\n";
+  file += "S 00 OC4                       P F1\r\nO 00 P1                        P F1\r\nO 09" + std::string(62, ' ') +
+          " 1.0000\r\nO 00 P1                        P F1\r\nO 09" + std::string(62, ' ') + " 1.0000\r\n";
+  file += "S 00 OC5                       P F1\r\nO 00 P1                        P F1\r\nO 09" + std::string(62, ' ') +
+          " 1.5000\r\nO 09" + std::string(62, ' ') + " 1.7000\r\nO 00 P2                        P F1\r\nO 09" +
+          std::string(62, ' ') + " 1.2000\r\nO 00 P3                        P F1\r\nO 09" + std::string(62, ' ') +
+          " 9.0000\r\n";
+  folder.write("SURVEY.OBS", file);
+  RunResult r = folder.run("levadj", lf({"", "", "BM1", "100", ""}));
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::string report = folder.read("SURVEY.ADJ");
+  EXPECT_EQ(section(report, " LINE ", " BENCHMARKS"),
+            crlf({" LINE       10 LEFT OUT: SETUP WITHOUT BACKSIGHT AND FORESIGHT",
+                  " LINE       13 LEFT OUT: POINT WITHOUT READINGS", " LINE       17 LEFT OUT: SAME POINT AT BOTH ENDS", " "}));
+  // The mean of the backsight's two readings, 1.6, less the foresight's.
+  EXPECT_EQ(folder.read("SURVEY.CSV"),
+            crlf({"point,elevation,sd,fixed", "BM1,100.0000,0.0000,yes", "P1,101.0000,0.0020,no", "P2,101.4000,0.0028,no"}));
+}
+
+// ---- Stops and refusals ----
+
+TEST(LevadjStops, OwnMessagesLeaveTheOutputsAlone) {
+  struct Case {
+    const char* id;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string answers;
+    std::string consoleEnd;  // from the last question or message
+  };
+  const std::string oneSetupWithoutForesightDistance =
+      observationFile({{{"BM1", 2.0, 0, 0, 40}, {"P1", 1.0, 0, 0, 40}}, {{"P1", 2.0, 0, 0, 40}, {"P2", 1.0}}});
+  const Case cases[] = {
+      {"S01 no TEMP.JOB", {{"SURVEY.ZZZ", leastSquaresFile(kNetwork)}}, "", kBanner + "\nNO TEMP.JOB (PROJECT NAME) - RUN VORN PROGRAM JOBSET\n"},
+      {"S02 an empty TEMP.JOB", {{"TEMP.JOB", ""}, {"SURVEY.ZZZ", leastSquaresFile(kNetwork)}}, "",
+       kBanner + "\nNO TEMP.JOB (PROJECT NAME) - RUN VORN PROGRAM JOBSET\n"},
+      {"S03 neither .OBS nor .ZZZ", {{"TEMP.JOB", "SURVEY\r\n"}, {"OTHER.ZZZ", leastSquaresFile(kNetwork)}}, "",
+       kBanner + "\nNO .OBS OR .ZZZ FILE FOR THIS JOB - STOP\n"},
+      {"S04 nothing usable", {{"TEMP.JOB", "SURVEY\r\n"}, {"SURVEY.ZZZ", crlf({kOpeningRecord, "", " A  B"})}}, "",
+       kFileLines + "NO OBSERVATIONS TO ADJUST - STOP\n"},
+      {"S05 an empty observation file", {{"TEMP.JOB", "SURVEY\r\n"}, {"SURVEY.OBS", ""}}, "",
+       kFileLines + "NO OBSERVATIONS TO ADJUST - STOP\n"},
+      {"S06 a setup without its foresight distance",
+       {{"TEMP.JOB", "SURVEY\r\n"}, {"SURVEY.OBS", oneSetupWithoutForesightDistance}},
+       lf({"2", "1", "1"}),
+       "STANDARD ERROR PER KILOMETER IN MM <1.0>\nSETUP OC2      AT LINE       11 HAS NO SIGHT DISTANCE - STOP\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    JobFolder folder;
+    for (const auto& [name, content] : c.files) folder.write(name, content);
+    folder.write("SURVEY.ADJ", "old report\r\n");
+    folder.write("SURVEY.CSV", "old table\r\n");
+    RunResult r = folder.run("levadj", c.answers);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "");
+    const std::string end = c.consoleEnd + kStop + "\n";
+    ASSERT_GE(r.console.size(), end.size()) << r.console;
+    EXPECT_EQ(r.console.substr(r.console.size() - end.size()), end) << r.console;
+    EXPECT_EQ(folder.read("SURVEY.ADJ"), "old report\r\n");
+    EXPECT_EQ(folder.read("SURVEY.CSV"), "old table\r\n");
+  }
+}
+
+// Every question refuses what it cannot take and asks again.
+TEST(LevadjStops, RefusedAnswersAskAgain) {
+  JobFolder folder;
+  prepareJob(folder);
+  folder.write("SURVEY.OBS", observationFile(networkSetups(40, 40, false)));
+  RunResult r = folder.run("levadj", lf({"X", "1", "0", "ABC", "-1", ".004", "NOPE", "BM1", "", "X", "100", ""}));
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::string weighting = lf({"WEIGHT THE SETUPS BY", "(1) NUMBER OF SETUPS", "(2) SIGHT DISTANCE", "PICK A # <1>"});
+  const std::string setupError = "STANDARD ERROR PER SETUP <.002>\n";
+  EXPECT_EQ(section(r.console, "WEIGHT THE SETUPS BY", "ADJUSTMENT STATISTICS"),
+            weighting + weighting + setupError + setupError + setupError + setupError + kBenchmarkQuestion +
+                "NOPE         IS NOT A POINT OF THE NETWORK\n" + kBenchmarkQuestion +
+                "KNOWN ELEVATION OF BM1          ?\nKNOWN ELEVATION OF BM1          ?\n" + kBenchmarkQuestion + "\n");
+  EXPECT_NE(folder.read("SURVEY.ADJ").find(" BM1          P1                1.0000      1.0010       .0010       .0014      1.00     .333     .0286  \r\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace levadj_test
