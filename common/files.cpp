@@ -102,7 +102,30 @@ ReadOutcome InputFile::read(const RecordFormat& format, std::initializer_list<Ta
   return format.read(line, targets);
 }
 
+// ---- RecordBuffers ----
+
+void RecordBuffers::attach(std::FILE* file) {
+  stream = std::make_unique<char[]>(kStreamBufferSize);
+  std::setvbuf(file, stream.get(), _IOFBF, kStreamBufferSize);
+}
+
+bool RecordBuffers::writeRecords(std::FILE* file, std::string_view rendered) {
+  lines.clear();
+  std::size_t begin = 0;
+  while (begin < rendered.size()) {
+    std::size_t end = rendered.find('\n', begin);
+    lines.append(rendered.substr(begin, end - begin));
+    lines.append("\r\n");
+    begin = end + 1;
+  }
+  return std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
+}
+
 // ---- OutputFile ----
+
+OutputFile::OutputFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {
+  buffers_.attach(file_);
+}
 
 OutputFile OutputFile::create(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -111,13 +134,14 @@ OutputFile OutputFile::create(const std::string& path) {
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)) {}
+    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)), buffers_(std::move(other.buffers_)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
     if (file_ != nullptr) std::fclose(file_);
     file_ = std::exchange(other.file_, nullptr);
     path_ = std::move(other.path_);
+    buffers_ = std::move(other.buffers_);
   }
   return *this;
 }
@@ -130,6 +154,10 @@ void OutputFile::putRecord(std::string_view record) {
   if ((!record.empty() && std::fwrite(record.data(), 1, record.size(), file_) != record.size()) ||
       std::fwrite("\r\n", 1, 2, file_) != 2)
     throwIoFailure("write", path_, errno);
+}
+
+void OutputFile::putRecords(std::string_view rendered) {
+  if (!buffers_.writeRecords(file_, rendered)) throwIoFailure("write", path_, errno);
 }
 
 void OutputFile::flush() {
@@ -169,6 +197,12 @@ std::FILE* ReplacementFile::createTemporary(const std::string& path, std::string
 ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
   file_ = createTemporary(path_, tempPath_);
   if (file_ == nullptr) throwIoFailure("create", path_, errno);
+  buffers_.attach(file_);
+}
+
+ReplacementFile::ReplacementFile(std::string path, std::string tempPath, std::FILE* file)
+    : path_(std::move(path)), tempPath_(std::move(tempPath)), file_(file) {
+  buffers_.attach(file_);
 }
 
 std::optional<ReplacementFile> ReplacementFile::tryCreate(std::string path) {
@@ -183,7 +217,8 @@ std::optional<ReplacementFile> ReplacementFile::tryCreate(std::string path) {
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : path_(std::move(other.path_)),
       tempPath_(std::move(other.tempPath_)),
-      file_(std::exchange(other.file_, nullptr)) {
+      file_(std::exchange(other.file_, nullptr)),
+      buffers_(std::move(other.buffers_)) {
   other.tempPath_.clear();
 }
 
@@ -200,6 +235,11 @@ void ReplacementFile::putRecord(std::string_view record) {
   if ((!record.empty() && std::fwrite(record.data(), 1, record.size(), file_) != record.size()) ||
       std::fwrite("\r\n", 1, 2, file_) != 2)
     throwIoFailure("write", path_, errno);
+}
+
+void ReplacementFile::putRecords(std::string_view rendered) {
+  if (file_ == nullptr) throwIoFailure("write", path_, "the file is already closed");
+  if (!buffers_.writeRecords(file_, rendered)) throwIoFailure("write", path_, errno);
 }
 
 void ReplacementFile::prepare() {

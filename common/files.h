@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,21 @@ class InputFile : public LineSource {
   bool pushedBack_ = false;
 };
 
+// The buffers of a file written record by record: a large stream buffer,
+// so that records reach the system in big pieces, and the records of one
+// write with their CRLF line ends.
+struct RecordBuffers {
+  static constexpr std::size_t kStreamBufferSize = std::size_t{1} << 14;
+  // Gives the file its stream buffer.
+  void attach(std::FILE* file);
+  // Writes the records of `rendered` (each ended by '\n') with CRLF line
+  // ends in one piece; false when the write fails.
+  bool writeRecords(std::FILE* file, std::string_view rendered);
+
+  std::unique_ptr<char[]> stream;
+  std::string lines;
+};
+
 // A file written record by record from its start (create-or-reuse: an
 // earlier file of that name is replaced as the writing goes).
 class OutputFile : public RecordSink {
@@ -77,11 +93,13 @@ class OutputFile : public RecordSink {
 
  protected:
   void putRecord(std::string_view record) override;
+  void putRecords(std::string_view rendered) override;
 
  private:
-  OutputFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  OutputFile(std::FILE* file, std::string path);
   std::FILE* file_ = nullptr;
   std::string path_;
+  RecordBuffers buffers_;
 };
 
 // The new content of a file, written to a temporary file in the same folder
@@ -112,10 +130,10 @@ class ReplacementFile : public RecordSink {
 
  protected:
   void putRecord(std::string_view record) override;
+  void putRecords(std::string_view rendered) override;
 
  private:
-  ReplacementFile(std::string path, std::string tempPath, std::FILE* file)
-      : path_(std::move(path)), tempPath_(std::move(tempPath)), file_(file) {}
+  ReplacementFile(std::string path, std::string tempPath, std::FILE* file);
   // Creates the temporary file beside `path`; nullptr with errno set when
   // it cannot be created.
   static std::FILE* createTemporary(const std::string& path, std::string& tempPath);
@@ -123,6 +141,7 @@ class ReplacementFile : public RecordSink {
   std::string path_;
   std::string tempPath_;
   std::FILE* file_ = nullptr;
+  RecordBuffers buffers_;
 };
 
 }  // namespace vorn

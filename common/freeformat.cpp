@@ -169,12 +169,15 @@ ReadOutcome freeFormatRead(LineSource& source, std::span<const NumberTarget> tar
       afterSeparatorComma = true;
       continue;
     }
+    // The token, and where its first '*' is (r*v: r copies of v; r* alone:
+    // r null values).
     std::size_t begin = pos;
-    while (pos < line.size() && !endsToken(line[pos])) ++pos;
+    std::size_t star = std::string_view::npos;
+    for (; pos < line.size() && !endsToken(line[pos]); ++pos) {
+      if (line[pos] == '*' && star == std::string_view::npos) star = pos - begin;
+    }
     std::string_view token = line.substr(begin, pos - begin);
-    // r*v: r copies of v; r* alone: r null values.
     std::size_t repeat = 1;
-    std::size_t star = token.find('*');
     bool nullValues = false;
     if (star != std::string_view::npos) {
       std::int32_t r = 0;

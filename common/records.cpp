@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace vorn {
@@ -58,6 +59,8 @@ RecordFormat::RecordFormat(std::string_view text) {
   if (pos == std::string_view::npos || text[pos] != '(') malformedFormat(text, "no opening parenthesis");
   ++pos;
   bool inGroup = false;
+  std::size_t groupFirst = 0;  // the group's first item
+  int groupRepeat = 0;
   bool expectItem = true;  // after '(' or ','
   for (;;) {
     while (pos < text.size() && text[pos] == ' ') ++pos;
@@ -66,7 +69,10 @@ RecordFormat::RecordFormat(std::string_view text) {
     if (c == ')') {
       ++pos;
       if (inGroup) {
-        items_.push_back(Item{ItemKind::GroupEnd});
+        // A group is laid out once in full: its items, r times over.
+        const std::size_t groupEnd = items_.size();
+        for (int r = 1; r < groupRepeat; ++r)
+          for (std::size_t k = groupFirst; k < groupEnd; ++k) items_.push_back(items_[k]);
         inGroup = false;
         expectItem = false;
         continue;
@@ -107,9 +113,8 @@ RecordFormat::RecordFormat(std::string_view text) {
       ++pos;
     } else if (d == '(') {
       if (inGroup || count < 1) malformedFormat(text, "bad group");
-      Item item{ItemKind::GroupStart};
-      item.repeat = count;
-      items_.push_back(item);
+      groupFirst = items_.size();
+      groupRepeat = count;
       inGroup = true;
       expectItem = true;
       ++pos;
@@ -143,17 +148,28 @@ RecordFormat::RecordFormat(std::string_view text) {
   }
 }
 
+namespace {
+
+// Appends `text` right-justified in `width` positions, or `width` asterisks
+// when it is longer.
+void appendRightJustified(std::string& out, const char* text, std::size_t length, int width) {
+  const std::size_t w = static_cast<std::size_t>(width);
+  if (length > w) {
+    out.append(w, '*');
+    return;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + w, ' ');
+  std::memcpy(out.data() + at + (w - length), text, length);
+}
+
+}  // namespace
+
 void renderInteger(std::int32_t value, int width, std::string& out) {
   std::array<char, 16> buf{};
   auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
   (void)ec;
-  int len = static_cast<int>(end - buf.data());
-  if (len > width) {
-    out.append(static_cast<std::size_t>(width), '*');
-    return;
-  }
-  out.append(static_cast<std::size_t>(width - len), ' ');
-  out.append(buf.data(), static_cast<std::size_t>(len));
+  appendRightJustified(out, buf.data(), static_cast<std::size_t>(end - buf.data()), width);
 }
 
 namespace {
@@ -170,33 +186,27 @@ bool renderFixedQuickly(double value, int width, int decimals, std::string& out)
   if (decimals < 0 || decimals > 9) return false;
   const double scaled = std::fabs(value) * static_cast<double>(kPowersOfTen[decimals]);
   if (!(scaled < 8796093022208.0)) return false;  // 2^43, also false for NaN
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;
+  const std::uint64_t whole = static_cast<std::uint64_t>(scaled);  // exact below 2^43
+  const double fraction = scaled - static_cast<double>(whole);
   if (std::fabs(fraction - 0.5) < 0.01) return false;
-  std::uint64_t n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  std::uint64_t n = whole + (fraction > 0.5 ? 1 : 0);
   const bool withSign = value < 0 && n != 0;
 
-  // The digits of n from the right, at least d of them; those left of the
-  // last d are the integer part (with no leading zero, since n has none,
+  // The digits of n from the right: the last d are the decimals, those
+  // left of them the integer part (with no leading zero, since n has none,
   // and "0" alone when n is 0 and d is 0).
   std::array<char, 32> text{};
-  std::size_t end = text.size();
-  int produced = 0;
-  do {
-    if (produced == decimals) text[--end] = '.';
-    text[--end] = static_cast<char>('0' + n % 10);
+  char* const end = text.data() + text.size();
+  char* p = end;
+  for (int k = 0; k < decimals; ++k) {
+    *--p = static_cast<char>('0' + n % 10);
     n /= 10;
-    ++produced;
-  } while (n != 0 || produced < decimals);
-  if (produced == decimals) text[--end] = '.';
-  if (withSign) text[--end] = '-';
-  const std::size_t length = text.size() - end;
-  if (length > static_cast<std::size_t>(width)) {
-    out.append(static_cast<std::size_t>(width), '*');
-  } else {
-    out.append(static_cast<std::size_t>(width) - length, ' ');
-    out.append(text.data() + end, length);
   }
+  *--p = '.';
+  if (n == 0 && decimals == 0) *--p = '0';
+  for (; n != 0; n /= 10) *--p = static_cast<char>('0' + n % 10);
+  if (withSign) *--p = '-';
+  appendRightJustified(out, p, static_cast<std::size_t>(end - p), width);
   return true;
 }
 
@@ -331,18 +341,8 @@ void RecordFormat::render(std::span<const Value> values, std::string& out) const
     position = 0;
   };
 
-  std::size_t groupStart = 0;
-  int groupLeft = 0;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const Item& item = items_[i];
+  for (const Item& item : items_) {
     switch (item.kind) {
-      case ItemKind::GroupStart:
-        groupStart = i;
-        groupLeft = item.repeat;
-        break;
-      case ItemKind::GroupEnd:
-        if (--groupLeft > 0) i = groupStart;
-        break;
       case ItemKind::Literal:
         putAt(out, recordStart, position, item.literal);
         position += item.literal.size();
@@ -472,18 +472,9 @@ ReadOutcome RecordFormat::read(std::string_view record, std::span<const Target> 
     column += n;
     return piece;
   };
-  std::size_t groupStart = 0;
-  int groupLeft = 0;
   for (std::size_t i = 0; i < items_.size() && next < targets.size(); ++i) {
     const Item& item = items_[i];
     switch (item.kind) {
-      case ItemKind::GroupStart:
-        groupStart = i;
-        groupLeft = item.repeat;
-        break;
-      case ItemKind::GroupEnd:
-        if (--groupLeft > 0) i = groupStart;
-        break;
       case ItemKind::Skip:
         column += static_cast<std::size_t>(item.width);
         break;
