@@ -1,5 +1,6 @@
 #include "records.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -177,6 +178,19 @@ namespace {
 constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,         10000,
                                           100000,    1000000,    10000000,    100000000,    1000000000};
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Puts the two digits of `pair` (0 to 99) in front of `p`; gives the new front.
+char* putTwoDigits(char* p, std::uint64_t pair) {
+  p -= 2;
+  p[0] = kDigitPairs[2 * pair];
+  p[1] = kDigitPairs[2 * pair + 1];
+  return p;
+}
+
 // The common case of Fw.d without the 17-digit form: a value whose scaled
 // magnitude |value| x 10^d is below 2^43 (so the scaling is exact to a
 // thousandth and no digit beyond the 16th is printed) and whose scaled
@@ -198,13 +212,17 @@ bool renderFixedQuickly(double value, int width, int decimals, std::string& out)
   std::array<char, 32> text{};
   char* const end = text.data() + text.size();
   char* p = end;
-  for (int k = 0; k < decimals; ++k) {
+  int k = 0;
+  for (; k + 2 <= decimals; k += 2, n /= 100) p = putTwoDigits(p, n % 100);
+  if (k < decimals) {
     *--p = static_cast<char>('0' + n % 10);
     n /= 10;
   }
   *--p = '.';
   if (n == 0 && decimals == 0) *--p = '0';
-  for (; n != 0; n /= 10) *--p = static_cast<char>('0' + n % 10);
+  for (; n >= 10; n /= 100) p = putTwoDigits(p, n % 100);
+  // One digit may be left.
+  if (n != 0) *--p = static_cast<char>('0' + n);
   if (withSign) *--p = '-';
   appendRightJustified(out, p, static_cast<std::size_t>(end - p), width);
   return true;
@@ -378,6 +396,14 @@ void RecordFormat::render(std::span<const Value> values, std::string& out) const
             double x = v.kind() == Value::Kind::Integer ? static_cast<double>(v.integer()) : v.real();
             renderFixed(x, item.width, item.decimals, out);
             ++next;
+          } else if (v.kind() == Value::Kind::Characters && item.width == 1) {
+            // Consecutive A1 items take consecutive characters: as many at
+            // once as both have.
+            std::string_view rest = v.text().substr(charOffset);
+            std::size_t take = std::min(rest.size(), static_cast<std::size_t>(item.repeat - r));
+            out.append(rest.substr(0, take));
+            charOffset += take;
+            r += static_cast<int>(take) - 1;
           } else if (v.kind() == Value::Kind::Characters) {
             std::string_view rest = v.text().substr(charOffset);
             std::size_t take = item.width == 0 ? rest.size() : std::min(rest.size(), static_cast<std::size_t>(item.width));
@@ -495,11 +521,18 @@ ReadOutcome RecordFormat::read(std::string_view record, std::span<const Target> 
           std::string* text = targets[next].text();
           if (text == nullptr) return ReadOutcome::Error;
           std::size_t room = text->size() - filled;
-          std::size_t width = item.width == 0 ? room : static_cast<std::size_t>(item.width);
+          // Consecutive A1 items fill consecutive characters of one target:
+          // as many at once as both have.
+          std::size_t count =
+              item.width == 1 ? std::max<std::size_t>(1, std::min(room, static_cast<std::size_t>(item.repeat - r))) : 1;
+          std::size_t width = item.width == 0 ? room : static_cast<std::size_t>(item.width) * count;
           std::string_view piece = columns(width);
           std::size_t take = std::min(width, room);
-          for (std::size_t k = 0; k < take; ++k) (*text)[filled + k] = k < piece.size() ? piece[k] : ' ';
+          std::size_t fromRecord = std::min(take, piece.size());
+          std::copy_n(piece.data(), fromRecord, text->data() + filled);
+          std::fill_n(text->data() + filled + fromRecord, take - fromRecord, ' ');  // past the record's end
           filled += take;
+          r += static_cast<int>(count) - 1;
           if (filled >= text->size()) {
             ++next;
             filled = 0;
