@@ -79,10 +79,9 @@ ReductionSettings askUnitsAndStadia(Console& console, OutputFile& results) {
 std::string foresightPointName(InputFile& book, TurningPoints& turningPoints) {
   std::string_view next;
   if (book.readLine(next)) {
-    FieldLine line = classifyRunLine(next);
-    std::string name = fixedText(line.item.substr(0, kObservationNameLength), kObservationNameLength);
+    std::string_view station = stationLineItem(next);
     book.pushBack();
-    if (line.kind == FieldLineKind::Station) return name;
+    if (!station.empty()) return fixedText(station.substr(0, kObservationNameLength), kObservationNameLength);
   }
   return turningPointName(turningPoints.prefix, turningPoints.counter++);
 }
@@ -136,15 +135,17 @@ std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, OutputF
       writeInputError({&console}, lineNumber, line);
       return std::nullopt;
     }
-    const std::string setupLine(line);  // the look-ahead reuses the line
+    // A setup that fails its wire checks ends the run before the look-ahead
+    // reuses the line: its records would go nowhere, as the observation file
+    // is kept only when the run completes.
+    if (!setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight)) {
+      writeInputError({&console}, lineNumber, line);
+      return std::nullopt;
+    }
     std::string foresightName = foresightPointName(book, turningPoints);
     writeSetupRecords(files.observations, setupName(++setupCounter), backsightName, fieldLine.backsight,
                       foresightName, fieldLine.foresight);
     backsightName = std::move(foresightName);
-    if (!setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight)) {
-      writeInputError({&console}, lineNumber, setupLine);
-      return std::nullopt;
-    }
     LevelSetup setup;
     setup.backsight = fieldLine.backsight;
     setup.foresight = fieldLine.foresight;
