@@ -191,19 +191,84 @@ char* putTwoDigits(char* p, std::uint64_t pair) {
   return p;
 }
 
-// The common case of Fw.d without the 17-digit form: a value whose scaled
-// magnitude |value| x 10^d is below 2^43 (so the scaling is exact to a
-// thousandth and no digit beyond the 16th is printed) and whose scaled
-// fraction is clearly away from one half (so rounding the exact value and
-// rounding its 17-digit form agree). Gives false when it does not apply.
-bool renderFixedQuickly(double value, int width, int decimals, std::string& out) {
+// Products of a 53-bit mantissa and a power of ten up to 10^19.
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::uint64_t kSeventeenDigits = 10'000'000'000'000'000;  // 10^16, the least 17-digit number
+
+// 10^k for k from 0 to 19.
+std::uint64_t powerOfTen(int k) {
+  std::uint64_t p = 1;
+  for (int i = 0; i < k; ++i) p *= 10;
+  return p;
+}
+
+// The 17 significant digits of `magnitude` (positive, normal) as the
+// integer round(magnitude x 10^(16 - e)), ties to even, with its decimal
+// exponent e: exactly the digits of the nearest 17-digit decimal form.
+// Works in 128-bit integers; false when 10^(16 - e) or the shift does not
+// fit them.
+bool seventeenDigits(double magnitude, std::uint64_t& digits, int& exponent) {
+  int binaryExponent = 0;
+  const double mantissaFraction = std::frexp(magnitude, &binaryExponent);  // in [0.5, 1)
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(mantissaFraction, 53));
+  const int shift = 53 - binaryExponent;  // magnitude = mantissa / 2^shift
+  if (shift < 1 || shift > 120) return false;
+  int e = static_cast<int>(std::floor(std::log10(magnitude)));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int scale = 16 - e;
+    if (scale < 0 || scale > 19) return false;
+    const Wide product = static_cast<Wide>(mantissa) * powerOfTen(scale);
+    std::uint64_t n = static_cast<std::uint64_t>(product >> shift);
+    const Wide rest = product - (static_cast<Wide>(n) << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+    if (n < kSeventeenDigits) {
+      --e;
+    } else if (n >= 10 * kSeventeenDigits) {
+      ++e;  // also a carry to 10^17: the form is then 1.000...e(e+1)
+    } else {
+      digits = n;
+      exponent = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+// |value| x 10^d rounded as Fw.d rounds it (on the 17-digit form, halves
+// up), for a scaled magnitude below 2^43: no digit beyond the 16th is then
+// printed. When the scaled fraction is clearly away from one half, rounding
+// the scaled value itself agrees (the scaling is exact to a thousandth);
+// near one half the 17 digits decide. False when neither applies.
+bool roundedScaled(double value, int decimals, std::uint64_t& n) {
   if (decimals < 0 || decimals > 9) return false;
-  const double scaled = std::fabs(value) * static_cast<double>(kPowersOfTen[decimals]);
+  const double magnitude = std::fabs(value);
+  const double scaled = magnitude * static_cast<double>(kPowersOfTen[decimals]);
   if (!(scaled < 8796093022208.0)) return false;  // 2^43, also false for NaN
   const std::uint64_t whole = static_cast<std::uint64_t>(scaled);  // exact below 2^43
   const double fraction = scaled - static_cast<double>(whole);
-  if (std::fabs(fraction - 0.5) < 0.01) return false;
-  std::uint64_t n = whole + (fraction > 0.5 ? 1 : 0);
+  if (std::fabs(fraction - 0.5) >= 0.01) {
+    n = whole + (fraction > 0.5 ? 1 : 0);
+    return true;
+  }
+  std::uint64_t digits = 0;
+  int e = 0;
+  if (!seventeenDigits(magnitude, digits, e)) return false;
+  // Keep the digits up to the d-th decimal (e + 1 + d of them, fewer than
+  // 16 here) and round on the first dropped one.
+  const int dropped = 16 - e - decimals;
+  if (dropped < 1 || dropped > 17) return false;
+  const std::uint64_t unit = powerOfTen(dropped - 1);
+  n = digits / unit / 10 + (digits / unit % 10 >= 5 ? 1 : 0);
+  return true;
+}
+
+// Fw.d without the decimal form of the whole value, for the values
+// roundedScaled takes. Gives false when it does not apply.
+bool renderFixedQuickly(double value, int width, int decimals, std::string& out) {
+  std::uint64_t n = 0;
+  if (!roundedScaled(value, decimals, n)) return false;
   const bool withSign = value < 0 && n != 0;
 
   // The digits of n from the right: the last d are the decimals, those

@@ -112,21 +112,43 @@ TEST(RenderFixed, AgreesWithTheRuleOverManyValues) {
     return static_cast<double>(state >> 11) / 9007199254740992.0;
   };
   int checked = 0;
-  for (int i = 0; i < 200000; ++i) {
-    int decimals = static_cast<int>(next() * 5);
+  for (int i = 0; i < 300000; ++i) {
+    int decimals = static_cast<int>(next() * (i % 3 == 0 ? 5 : 10));
     double magnitude = std::pow(10.0, std::floor(next() * 16) - 6);
     double value = (next() - 0.5) * magnitude;
-    if (i % 2 == 1) {
-      // Halves at the last decimal, as close as a double comes to them.
+    if (i % 3 != 0) {
+      // Halves at the last decimal, as close as a double comes to them,
+      // and a few steps of the double either side of them.
       double scale = std::pow(10.0, decimals);
       value = (std::floor(value * scale) + 0.5) / scale;
+      int steps = i % 3 == 2 ? static_cast<int>(next() * 9) - 4 : 0;
+      for (; steps > 0; --steps) value = std::nextafter(value, 1e300);
+      for (; steps < 0; ++steps) value = std::nextafter(value, -1e300);
     }
     std::string out;
     renderFixed(value, 24, decimals, out);
     ASSERT_EQ(out, fixedByTheRule(value, 24, decimals)) << value << " F24." << decimals;
     ++checked;
   }
-  EXPECT_EQ(checked, 200000);
+  EXPECT_EQ(checked, 300000);
+}
+
+// The wires DIGCONV derives, reading +- 0.005 x distance, end on a 5 in
+// the fifth decimal and print in F8.4 and F7.4: every one is near a half.
+TEST(RenderFixed, DerivedWiresAgreeWithTheRule) {
+  for (int reading = 0; reading < 4000; reading += 7) {
+    for (int distance = 1; distance < 9000; distance += 13) {
+      const double r = reading / 1000.0;
+      const double d = distance / 100.0;
+      for (double value : {r + 0.005 * d, r - 0.005 * d}) {
+        for (int width : {7, 8}) {
+          std::string out;
+          renderFixed(value, width, 4, out);
+          ASSERT_EQ(out, fixedByTheRule(value, width, 4)) << value;
+        }
+      }
+    }
+  }
 }
 
 TEST(RenderInteger, Table) {
