@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,19 +57,26 @@ class InputFile : public LineSource {
   bool pushedBack_ = false;
 };
 
-// The buffers of a file written record by record: a large stream buffer,
-// so that records reach the system in big pieces, and the records of one
-// write with their CRLF line ends.
-struct RecordBuffers {
-  static constexpr std::size_t kStreamBufferSize = std::size_t{1} << 14;
-  // Gives the file its stream buffer.
-  void attach(std::FILE* file);
-  // Writes the records of `rendered` (each ended by '\n') with CRLF line
-  // ends in one piece; false when the write fails.
-  bool writeRecords(std::FILE* file, std::string_view rendered);
+// The records written to a file and not yet handed to the system: they
+// gather here with their CRLF line ends and reach the file in pieces of
+// 16 KiB (the stream itself is unbuffered), so that a record costs no call
+// of its own.
+class PendingRecords {
+ public:
+  static constexpr std::size_t kPieceSize = std::size_t{1} << 14;
+  // Makes the file's stream unbuffered: everything passes through here.
+  static void attach(std::FILE* file);
+  // Adds the records of `rendered` (each ended by '\n'); false when a
+  // piece had to be written and the write failed.
+  bool add(std::FILE* file, std::string_view rendered);
+  // Adds one record given without its line end.
+  bool addRecord(std::FILE* file, std::string_view record);
+  // Writes out what has gathered; false when the write fails.
+  bool drain(std::FILE* file);
 
-  std::unique_ptr<char[]> stream;
-  std::string lines;
+ private:
+  bool drainWhenFull(std::FILE* file) { return lines_.size() < kPieceSize || drain(file); }
+  std::string lines_;
 };
 
 // A file written record by record from its start (create-or-reuse: an
@@ -99,7 +105,7 @@ class OutputFile : public RecordSink {
   OutputFile(std::FILE* file, std::string path);
   std::FILE* file_ = nullptr;
   std::string path_;
-  RecordBuffers buffers_;
+  PendingRecords pending_;
 };
 
 // The new content of a file, written to a temporary file in the same folder
@@ -141,7 +147,7 @@ class ReplacementFile : public RecordSink {
   std::string path_;
   std::string tempPath_;
   std::FILE* file_ = nullptr;
-  RecordBuffers buffers_;
+  PendingRecords pending_;
 };
 
 }  // namespace vorn
