@@ -211,6 +211,9 @@ TEST(RecordFormatWrite, StopsAtValueItemWithoutValue) {
   EXPECT_EQ(render("(80A1)", {Value::characters("ABC")}), "ABC\n");
   EXPECT_EQ(render("(80A1)", {Value::characters("")}), "\n");
   EXPECT_EQ(render("('COPY TEMP.DXF ',30A1)", {Value::characters("SURVEY.DXF")}), "COPY TEMP.DXF SURVEY.DXF\n");
+  // A run of A1 items goes on into the next value, of either kind.
+  EXPECT_EQ(render("(5A1,'|')", {Value::characters("AB"), Value::characters("CDEF")}), "ABCDE|\n");
+  EXPECT_EQ(render("(3A1,A4)", {Value::characters("AB"), "XY"}), "ABX\n");
 }
 
 TEST(RecordFormatWrite, TextFields) {
@@ -259,6 +262,20 @@ TEST(RecordFormatRead, TextAndFixedFields) {
   std::string twenty(20, '?');
   EXPECT_EQ(characters.read("SURVEY", {twenty}), ReadOutcome::Done);
   EXPECT_EQ(twenty, "SURVEY              ");
+
+  // A run of A1 items fills one target after another, and blanks past the
+  // record's end.
+  std::string three(3, '?'), five(5, '?');
+  EXPECT_EQ(RecordFormat("(8A1)").read("ABCDEFGHIJ", {three, five}), ReadOutcome::Done);
+  EXPECT_EQ(three + "|" + five, "ABC|DEFGH");
+  EXPECT_EQ(RecordFormat("(8A1)").read("ABCD", {three, five}), ReadOutcome::Done);
+  EXPECT_EQ(three + "|" + five, "ABC|D    ");
+  std::string x(1, '?'), y(1, '?'), z(1, '?');
+  EXPECT_EQ(RecordFormat("(3A1)").read("XY", {x, y, z}), ReadOutcome::Done);
+  EXPECT_EQ(x + y + z, "XY ");
+  std::string four(4, '?');
+  EXPECT_EQ(RecordFormat("(2A1,1X,A2)").read("ABCDE", {four}), ReadOutcome::Done);
+  EXPECT_EQ(four, "ABDE");
 
   RecordFormat one("(A1)");
   std::string c(1, '?');
