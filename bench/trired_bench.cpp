@@ -4,7 +4,8 @@
 // numbers per setup line and print one formatted row per setup. The peak
 // memory and the processor time (user and system) of each child process
 // are reported as counters: on a busy machine the processor time compares
-// better than the elapsed time.
+// better than the elapsed time. Beside them, the input/output floor: the
+// book copied into a results file and the console without any work.
 //
 // Run: build-bench/bin/trired_bench
 #include <benchmark/benchmark.h>
@@ -73,6 +74,15 @@ void BM_AwkSixNumbersAndARowPerSetup(benchmark::State& state) {
   vorn::bench::benchmarkChild(state, {"/usr/bin/awk", script, f.file("BOOK.TXT")}, "/dev/null", f.path());
 }
 BENCHMARK(BM_AwkSixNumbersAndARowPerSetup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The input/output floor of a reduction: the field book merely read and
+// written to a results file and the console (cat into tee), nothing
+// parsed or rendered. TRIRED's whole run is measured against it.
+void BM_CopyBookToResultsAndConsole(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  vorn::bench::benchmarkChild(state, {"/bin/sh", "-c", "cat BOOK.TXT | tee FLOOR.3WR"}, "/dev/null", f.path());
+}
+BENCHMARK(BM_CopyBookToResultsAndConsole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A sink that only counts what it is given.
 class NullSink : public vorn::RecordSink {

@@ -30,10 +30,14 @@ void forEachRecord(std::string_view rendered, Put put) {
 
 }  // namespace
 
+void RecordSink::putRecords(std::string_view rendered) {
+  forEachRecord(rendered, [this](std::string_view record) { putRecord(record); });
+}
+
 void RecordSink::write(const RecordFormat& format, std::span<const Value> values) {
   rendered_.clear();
   format.render(values, rendered_);
-  forEachRecord(rendered_, [this](std::string_view record) { putRecord(record); });
+  putRecords(rendered_);
 }
 
 void RecordSink::writeEach(std::initializer_list<RecordSink*> sinks, const RecordFormat& format,
@@ -42,9 +46,7 @@ void RecordSink::writeEach(std::initializer_list<RecordSink*> sinks, const Recor
   std::string& rendered = (*sinks.begin())->rendered_;
   rendered.clear();
   format.render(std::span<const Value>(values.begin(), values.size()), rendered);
-  for (RecordSink* sink : sinks) {
-    forEachRecord(rendered, [sink](std::string_view record) { sink->putRecord(record); });
-  }
+  for (RecordSink* sink : sinks) sink->putRecords(rendered);
 }
 
 Console::Console(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
@@ -62,6 +64,20 @@ void Console::putRecord(std::string_view record) {
   if (!shown.empty() && std::fwrite(shown.data(), 1, shown.size(), out_) != shown.size())
     throwIoFailure("write", "standard output", errno);
   if (std::fputc('\n', out_) == EOF) throwIoFailure("write", "standard output", errno);
+}
+
+// The lines of a whole write, put together and written at once.
+void Console::putRecords(std::string_view rendered) {
+  shown_.clear();
+  forEachRecord(rendered, [this](std::string_view record) {
+    if (!record.empty()) {
+      if (record[0] == '0') shown_.push_back('\n');
+      shown_.append(record.substr(1));
+    }
+    shown_.push_back('\n');
+  });
+  if (std::fwrite(shown_.data(), 1, shown_.size(), out_) != shown_.size())
+    throwIoFailure("write", "standard output", errno);
 }
 
 void Console::flush() {

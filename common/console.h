@@ -41,6 +41,9 @@ class RecordSink {
  protected:
   // Receives one record, without its line end.
   virtual void putRecord(std::string_view record) = 0;
+  // Receives the records of one write, each ended by '\n'. Hands them to
+  // putRecord one by one unless a sink takes them in one piece.
+  virtual void putRecords(std::string_view rendered);
 
  private:
   std::string rendered_;
@@ -67,6 +70,7 @@ class Console : public RecordSink {
 
  protected:
   void putRecord(std::string_view record) override;
+  void putRecords(std::string_view rendered) override;
 
  private:
   std::FILE* in_;
@@ -74,6 +78,7 @@ class Console : public RecordSink {
   char* lineBuffer_ = nullptr;
   std::size_t lineCapacity_ = 0;
   std::string line_;
+  std::string shown_;  // the lines of one write as shown
 };
 
 }  // namespace vorn

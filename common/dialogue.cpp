@@ -117,8 +117,6 @@ std::int32_t askInteger(Console& console, const RecordFormat& prompt, std::initi
 }
 
 IntegerText integerText(std::int32_t n) {
-  static const RecordFormat kWidths[] = {RecordFormat("(I1)"), RecordFormat("(I2)"), RecordFormat("(I3)"),
-                                         RecordFormat("(I4)"), RecordFormat("(I5)"), RecordFormat("(I6)")};
   int width = 1;
   if (n >= 100000) {
     width = 6;
@@ -131,9 +129,11 @@ IntegerText integerText(std::int32_t n) {
   } else if (n >= 10) {
     width = 2;
   }
-  std::string record = kWidths[width - 1].render({n});
-  record.pop_back();  // the record's line end
-  return IntegerText{fixedText(record, 8), width};
+  // The field Iw alone, as the record "(Iw)" would hold it.
+  IntegerText result{std::string(), width};
+  renderInteger(n, width, result.text);
+  result.text.resize(8, ' ');
+  return result;
 }
 
 bool isPlainFileName(std::string_view name) {

@@ -185,7 +185,38 @@ ReadOutcome InputFile::read(const RecordFormat& format, std::initializer_list<Ta
   return format.read(line, targets);
 }
 
+// ---- PendingRecords ----
+
+void PendingRecords::attach(std::FILE* file) { std::setvbuf(file, nullptr, _IONBF, 0); }
+
+bool PendingRecords::add(std::FILE* file, std::string_view rendered) {
+  std::size_t begin = 0;
+  while (begin < rendered.size()) {
+    std::size_t end = rendered.find('\n', begin);
+    lines_.append(rendered.substr(begin, end - begin));
+    lines_.append("\r\n");
+    begin = end + 1;
+  }
+  return drainWhenFull(file);
+}
+
+bool PendingRecords::addRecord(std::FILE* file, std::string_view record) {
+  lines_.append(record);
+  lines_.append("\r\n");
+  return drainWhenFull(file);
+}
+
+bool PendingRecords::drain(std::FILE* file) {
+  const bool written = lines_.empty() || std::fwrite(lines_.data(), 1, lines_.size(), file) == lines_.size();
+  lines_.clear();
+  return written;
+}
+
 // ---- OutputFile ----
+
+OutputFile::OutputFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {
+  PendingRecords::attach(file_);
+}
 
 OutputFile OutputFile::create(const std::string& path) {
   // Opened without waiting and emptied only once it is known to be a
@@ -216,36 +247,46 @@ OutputFile OutputFile::create(const std::string& path) {
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)) {}
+    : file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)), pending_(std::move(other.pending_)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr) {
+      pending_.drain(file_);
+      std::fclose(file_);
+    }
     file_ = std::exchange(other.file_, nullptr);
     path_ = std::move(other.path_);
+    pending_ = std::move(other.pending_);
   }
   return *this;
 }
 
 OutputFile::~OutputFile() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr) {
+    pending_.drain(file_);
+    std::fclose(file_);
+  }
 }
 
 void OutputFile::putRecord(std::string_view record) {
-  if ((!record.empty() && std::fwrite(record.data(), 1, record.size(), file_) != record.size()) ||
-      std::fwrite("\r\n", 1, 2, file_) != 2)
-    throwIoFailure("write", path_, errno);
+  if (!pending_.addRecord(file_, record)) throwIoFailure("write", path_, errno);
+}
+
+void OutputFile::putRecords(std::string_view rendered) {
+  if (!pending_.add(file_, rendered)) throwIoFailure("write", path_, errno);
 }
 
 void OutputFile::flush() {
-  if (std::fflush(file_) != 0) throwIoFailure("write", path_, errno);
+  if (!pending_.drain(file_) || std::fflush(file_) != 0) throwIoFailure("write", path_, errno);
 }
 
 void OutputFile::close() {
   if (file_ == nullptr) return;
-  std::FILE* f = std::exchange(file_, nullptr);
-  bool failed = std::ferror(f) != 0;
+  bool drained = pending_.drain(file_);
   int err = errno;
+  std::FILE* f = std::exchange(file_, nullptr);
+  bool failed = !drained || std::ferror(f) != 0;
   if (std::fclose(f) != 0 && !failed) {
     failed = true;
     err = errno;
@@ -284,6 +325,12 @@ std::FILE* ReplacementFile::createTemporary(const std::string& path, std::string
 ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
   file_ = createTemporary(path_, tempPath_);
   if (file_ == nullptr) throwIoFailure("create", path_, errno);
+  PendingRecords::attach(file_);
+}
+
+ReplacementFile::ReplacementFile(std::string path, std::string tempPath, std::FILE* file)
+    : path_(std::move(path)), tempPath_(std::move(tempPath)), file_(file) {
+  PendingRecords::attach(file_);
 }
 
 std::optional<ReplacementFile> ReplacementFile::tryCreate(std::string path) {
@@ -301,7 +348,8 @@ std::optional<ReplacementFile> ReplacementFile::tryCreate(std::string path) {
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : path_(std::move(other.path_)),
       tempPath_(std::move(other.tempPath_)),
-      file_(std::exchange(other.file_, nullptr)) {
+      file_(std::exchange(other.file_, nullptr)),
+      pending_(std::move(other.pending_)) {
   other.tempPath_.clear();
 }
 
@@ -315,9 +363,12 @@ void ReplacementFile::discard() noexcept {
 
 void ReplacementFile::putRecord(std::string_view record) {
   if (file_ == nullptr) throwIoFailure("write", path_, "the file is already closed");
-  if ((!record.empty() && std::fwrite(record.data(), 1, record.size(), file_) != record.size()) ||
-      std::fwrite("\r\n", 1, 2, file_) != 2)
-    throwIoFailure("write", path_, errno);
+  if (!pending_.addRecord(file_, record)) throwIoFailure("write", path_, errno);
+}
+
+void ReplacementFile::putRecords(std::string_view rendered) {
+  if (file_ == nullptr) throwIoFailure("write", path_, "the file is already closed");
+  if (!pending_.add(file_, rendered)) throwIoFailure("write", path_, errno);
 }
 
 void ReplacementFile::prepare() {
@@ -333,7 +384,7 @@ void ReplacementFile::prepare() {
     mode = 0666 & ~mask;
   }
   int err = 0;
-  if (std::fflush(file_) != 0 || std::ferror(file_) != 0) err = errno ? errno : EIO;
+  if (!pending_.drain(file_) || std::fflush(file_) != 0 || std::ferror(file_) != 0) err = errno ? errno : EIO;
   if (err == 0 && ::fchmod(::fileno(file_), mode) != 0) err = errno;
   if (err == 0 && ::fsync(::fileno(file_)) != 0) err = errno;
   std::FILE* f = std::exchange(file_, nullptr);

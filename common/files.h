@@ -79,6 +79,28 @@ class InputFile : public LineSource {
   bool atEndMark_ = false;  // a Ctrl-Z was met: nothing more is read
 };
 
+// The records written to a file and not yet handed to the system: they
+// gather here with their CRLF line ends and reach the file in pieces of
+// 16 KiB (the stream itself is unbuffered), so that a record costs no call
+// of its own.
+class PendingRecords {
+ public:
+  static constexpr std::size_t kPieceSize = std::size_t{1} << 14;
+  // Makes the file's stream unbuffered: everything passes through here.
+  static void attach(std::FILE* file);
+  // Adds the records of `rendered` (each ended by '\n'); false when a
+  // piece had to be written and the write failed.
+  bool add(std::FILE* file, std::string_view rendered);
+  // Adds one record given without its line end.
+  bool addRecord(std::FILE* file, std::string_view record);
+  // Writes out what has gathered; false when the write fails.
+  bool drain(std::FILE* file);
+
+ private:
+  bool drainWhenFull(std::FILE* file) { return lines_.size() < kPieceSize || drain(file); }
+  std::string lines_;
+};
+
 // A file written record by record from its start (create-or-reuse: an
 // earlier file of that name is replaced as the writing goes). A name that
 // holds anything but a regular file is an input/output failure, found
@@ -101,11 +123,13 @@ class OutputFile : public RecordSink {
 
  protected:
   void putRecord(std::string_view record) override;
+  void putRecords(std::string_view rendered) override;
 
  private:
-  OutputFile(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  OutputFile(std::FILE* file, std::string path);
   std::FILE* file_ = nullptr;
   std::string path_;
+  PendingRecords pending_;
 };
 
 // The temporary file of a replacement is named after the file it replaces,
@@ -146,11 +170,11 @@ class ReplacementFile : public RecordSink {
 
  protected:
   void putRecord(std::string_view record) override;
+  void putRecords(std::string_view rendered) override;
 
  private:
   friend void commitTogether(std::initializer_list<ReplacementFile*> files);
-  ReplacementFile(std::string path, std::string tempPath, std::FILE* file)
-      : path_(std::move(path)), tempPath_(std::move(tempPath)), file_(file) {}
+  ReplacementFile(std::string path, std::string tempPath, std::FILE* file);
   // Creates the temporary file beside `path`; nullptr with errno set when
   // it cannot be created.
   static std::FILE* createTemporary(const std::string& path, std::string& tempPath);
@@ -158,6 +182,7 @@ class ReplacementFile : public RecordSink {
   std::string path_;
   std::string tempPath_;
   std::FILE* file_ = nullptr;
+  PendingRecords pending_;
 };
 
 }  // namespace vorn

@@ -86,19 +86,21 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The usual token, an optional sign and at most 15 digits with an optional
-// point and no exponent, converted without a copy: its digits form an
-// integer below 2^53 and the power of ten is exact, so one division gives
-// the correctly rounded value. Gives false for any other token.
-bool parsePlainDecimal(std::string_view token, double& value) {
-  std::size_t pos = 0;
+// point and no exponent, read where it starts (line[pos]) up to the end of
+// the line or the character that ends a token, and converted without a
+// copy: its digits form an integer below 2^53 and the power of ten is
+// exact, so one division gives the correctly rounded value. On success pos
+// is past the token; any other token gives false and leaves pos alone.
+bool readPlainDecimal(std::string_view line, std::size_t& pos, double& value) {
+  std::size_t p = pos;
   bool negative = false;
-  if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) negative = token[pos++] == '-';
+  if (p < line.size() && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
   std::uint64_t mantissa = 0;
   int digits = 0;
   int decimals = 0;
   bool point = false;
-  for (; pos < token.size(); ++pos) {
-    char c = token[pos];
+  for (; p < line.size() && !endsToken(line[p]); ++p) {
+    char c = line[p];
     if (isDigit(c)) {
       mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
       ++digits;
@@ -112,13 +114,19 @@ bool parsePlainDecimal(std::string_view token, double& value) {
   if (digits == 0 || digits > 15) return false;
   double v = static_cast<double>(mantissa) / kExactPowersOfTen[decimals];
   value = negative ? -v : v;
+  pos = p;
   return true;
 }
 
 }  // namespace
 
 bool parseRealToken(std::string_view token, double& value) {
-  if (parsePlainDecimal(token, value)) return true;
+  std::size_t end = 0;
+  double plain = 0;
+  if (readPlainDecimal(token, end, plain) && end == token.size()) {
+    value = plain;
+    return true;
+  }
   if (token.size() < 60) {
     SmallBuffer buf;
     if (!normaliseReal(token, buf)) return false;
@@ -139,6 +147,22 @@ bool parseIntegerToken(std::string_view token, std::int32_t& value) {
   value = result;
   return true;
 }
+
+namespace {
+
+// After a value: the read has started, and the separator is passed (blanks,
+// then at most one comma).
+void afterValue(std::string_view line, std::size_t& pos, bool& started, bool& afterSeparatorComma) {
+  started = true;
+  while (pos < line.size() && isBlankOrTab(line[pos])) ++pos;
+  afterSeparatorComma = false;
+  if (pos < line.size() && line[pos] == ',') {
+    ++pos;
+    afterSeparatorComma = true;
+  }
+}
+
+}  // namespace
 
 ReadOutcome freeFormatRead(LineSource& source, std::span<const NumberTarget> targets) {
   std::string_view line;
@@ -169,12 +193,24 @@ ReadOutcome freeFormatRead(LineSource& source, std::span<const NumberTarget> tar
       afterSeparatorComma = true;
       continue;
     }
+    // The usual value, a plain decimal number for a real target, is
+    // converted as it is scanned.
+    double plain = 0;
+    if (targets[t].real() != nullptr && readPlainDecimal(line, pos, plain)) {
+      *targets[t].real() = plain;
+      ++t;
+      afterValue(line, pos, started, afterSeparatorComma);
+      continue;
+    }
+    // The token, and where its first '*' is (r*v: r copies of v; r* alone:
+    // r null values).
     std::size_t begin = pos;
-    while (pos < line.size() && !endsToken(line[pos])) ++pos;
+    std::size_t star = std::string_view::npos;
+    for (; pos < line.size() && !endsToken(line[pos]); ++pos) {
+      if (line[pos] == '*' && star == std::string_view::npos) star = pos - begin;
+    }
     std::string_view token = line.substr(begin, pos - begin);
-    // r*v: r copies of v; r* alone: r null values.
     std::size_t repeat = 1;
-    std::size_t star = token.find('*');
     bool nullValues = false;
     if (star != std::string_view::npos) {
       std::int32_t r = 0;
@@ -198,14 +234,7 @@ ReadOutcome freeFormatRead(LineSource& source, std::span<const NumberTarget> tar
         *target.integer() = v;
       }
     }
-    started = true;
-    // The separator after a value: blanks, then at most one comma.
-    while (pos < line.size() && isBlankOrTab(line[pos])) ++pos;
-    afterSeparatorComma = false;
-    if (pos < line.size() && line[pos] == ',') {
-      ++pos;
-      afterSeparatorComma = true;
-    }
+    afterValue(line, pos, started, afterSeparatorComma);
   }
   return ReadOutcome::Done;
 }

@@ -38,6 +38,7 @@ class SingleLineSource : public LineSource {
 
 class NumberTarget {
  public:
+  NumberTarget() = default;  // a place in an array of targets, never read into
   NumberTarget(double& real) : real_(&real) {}
   NumberTarget(std::int32_t& integer) : integer_(&integer) {}
   double* real() const { return real_; }

@@ -1,11 +1,13 @@
 #include "records.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace vorn {
@@ -58,6 +60,8 @@ RecordFormat::RecordFormat(std::string_view text) {
   if (pos == std::string_view::npos || text[pos] != '(') malformedFormat(text, "no opening parenthesis");
   ++pos;
   bool inGroup = false;
+  std::size_t groupFirst = 0;  // the group's first item
+  int groupRepeat = 0;
   bool expectItem = true;  // after '(' or ','
   for (;;) {
     while (pos < text.size() && text[pos] == ' ') ++pos;
@@ -66,7 +70,10 @@ RecordFormat::RecordFormat(std::string_view text) {
     if (c == ')') {
       ++pos;
       if (inGroup) {
-        items_.push_back(Item{ItemKind::GroupEnd});
+        // A group is laid out once in full: its items, r times over.
+        const std::size_t groupEnd = items_.size();
+        for (int r = 1; r < groupRepeat; ++r)
+          for (std::size_t k = groupFirst; k < groupEnd; ++k) items_.push_back(items_[k]);
         inGroup = false;
         expectItem = false;
         continue;
@@ -107,9 +114,8 @@ RecordFormat::RecordFormat(std::string_view text) {
       ++pos;
     } else if (d == '(') {
       if (inGroup || count < 1) malformedFormat(text, "bad group");
-      Item item{ItemKind::GroupStart};
-      item.repeat = count;
-      items_.push_back(item);
+      groupFirst = items_.size();
+      groupRepeat = count;
       inGroup = true;
       expectItem = true;
       ++pos;
@@ -143,17 +149,28 @@ RecordFormat::RecordFormat(std::string_view text) {
   }
 }
 
+namespace {
+
+// Appends `text` right-justified in `width` positions, or `width` asterisks
+// when it is longer.
+void appendRightJustified(std::string& out, const char* text, std::size_t length, int width) {
+  const std::size_t w = static_cast<std::size_t>(width);
+  if (length > w) {
+    out.append(w, '*');
+    return;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + w, ' ');
+  std::memcpy(out.data() + at + (w - length), text, length);
+}
+
+}  // namespace
+
 void renderInteger(std::int32_t value, int width, std::string& out) {
   std::array<char, 16> buf{};
   auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
   (void)ec;
-  int len = static_cast<int>(end - buf.data());
-  if (len > width) {
-    out.append(static_cast<std::size_t>(width), '*');
-    return;
-  }
-  out.append(static_cast<std::size_t>(width - len), ' ');
-  out.append(buf.data(), static_cast<std::size_t>(len));
+  appendRightJustified(out, buf.data(), static_cast<std::size_t>(end - buf.data()), width);
 }
 
 namespace {
@@ -161,42 +178,118 @@ namespace {
 constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,         10000,
                                           100000,    1000000,    10000000,    100000000,    1000000000};
 
-// The common case of Fw.d without the 17-digit form: a value whose scaled
-// magnitude |value| x 10^d is below 2^43 (so the scaling is exact to a
-// thousandth and no digit beyond the 16th is printed) and whose scaled
-// fraction is clearly away from one half (so rounding the exact value and
-// rounding its 17-digit form agree). Gives false when it does not apply.
-bool renderFixedQuickly(double value, int width, int decimals, std::string& out) {
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Puts the two digits of `pair` (0 to 99) in front of `p`; gives the new front.
+char* putTwoDigits(char* p, std::uint64_t pair) {
+  p -= 2;
+  p[0] = kDigitPairs[2 * pair];
+  p[1] = kDigitPairs[2 * pair + 1];
+  return p;
+}
+
+// Products of a 53-bit mantissa and a power of ten up to 10^19.
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::uint64_t kSeventeenDigits = 10'000'000'000'000'000;  // 10^16, the least 17-digit number
+
+// 10^k for k from 0 to 19.
+std::uint64_t powerOfTen(int k) {
+  std::uint64_t p = 1;
+  for (int i = 0; i < k; ++i) p *= 10;
+  return p;
+}
+
+// The 17 significant digits of `magnitude` (positive, normal) as the
+// integer round(magnitude x 10^(16 - e)), ties to even, with its decimal
+// exponent e: exactly the digits of the nearest 17-digit decimal form.
+// Works in 128-bit integers; false when 10^(16 - e) or the shift does not
+// fit them.
+bool seventeenDigits(double magnitude, std::uint64_t& digits, int& exponent) {
+  int binaryExponent = 0;
+  const double mantissaFraction = std::frexp(magnitude, &binaryExponent);  // in [0.5, 1)
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(mantissaFraction, 53));
+  const int shift = 53 - binaryExponent;  // magnitude = mantissa / 2^shift
+  if (shift < 1 || shift > 120) return false;
+  int e = static_cast<int>(std::floor(std::log10(magnitude)));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int scale = 16 - e;
+    if (scale < 0 || scale > 19) return false;
+    const Wide product = static_cast<Wide>(mantissa) * powerOfTen(scale);
+    std::uint64_t n = static_cast<std::uint64_t>(product >> shift);
+    const Wide rest = product - (static_cast<Wide>(n) << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+    if (n < kSeventeenDigits) {
+      --e;
+    } else if (n >= 10 * kSeventeenDigits) {
+      ++e;  // also a carry to 10^17: the form is then 1.000...e(e+1)
+    } else {
+      digits = n;
+      exponent = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+// |value| x 10^d rounded as Fw.d rounds it (on the 17-digit form, halves
+// up), for a scaled magnitude below 2^43: no digit beyond the 16th is then
+// printed. When the scaled fraction is clearly away from one half, rounding
+// the scaled value itself agrees (the scaling is exact to a thousandth);
+// near one half the 17 digits decide. False when neither applies.
+bool roundedScaled(double value, int decimals, std::uint64_t& n) {
   if (decimals < 0 || decimals > 9) return false;
-  const double scaled = std::fabs(value) * static_cast<double>(kPowersOfTen[decimals]);
+  const double magnitude = std::fabs(value);
+  const double scaled = magnitude * static_cast<double>(kPowersOfTen[decimals]);
   if (!(scaled < 8796093022208.0)) return false;  // 2^43, also false for NaN
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;
-  if (std::fabs(fraction - 0.5) < 0.01) return false;
-  std::uint64_t n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const std::uint64_t whole = static_cast<std::uint64_t>(scaled);  // exact below 2^43
+  const double fraction = scaled - static_cast<double>(whole);
+  if (std::fabs(fraction - 0.5) >= 0.01) {
+    n = whole + (fraction > 0.5 ? 1 : 0);
+    return true;
+  }
+  std::uint64_t digits = 0;
+  int e = 0;
+  if (!seventeenDigits(magnitude, digits, e)) return false;
+  // Keep the digits up to the d-th decimal (e + 1 + d of them, fewer than
+  // 16 here) and round on the first dropped one.
+  const int dropped = 16 - e - decimals;
+  if (dropped < 1 || dropped > 17) return false;
+  const std::uint64_t unit = powerOfTen(dropped - 1);
+  n = digits / unit / 10 + (digits / unit % 10 >= 5 ? 1 : 0);
+  return true;
+}
+
+// Fw.d without the decimal form of the whole value, for the values
+// roundedScaled takes. Gives false when it does not apply.
+bool renderFixedQuickly(double value, int width, int decimals, std::string& out) {
+  std::uint64_t n = 0;
+  if (!roundedScaled(value, decimals, n)) return false;
   const bool withSign = value < 0 && n != 0;
 
-  // The digits of n from the right, at least d of them; those left of the
-  // last d are the integer part (with no leading zero, since n has none,
+  // The digits of n from the right: the last d are the decimals, those
+  // left of them the integer part (with no leading zero, since n has none,
   // and "0" alone when n is 0 and d is 0).
   std::array<char, 32> text{};
-  std::size_t end = text.size();
-  int produced = 0;
-  do {
-    if (produced == decimals) text[--end] = '.';
-    text[--end] = static_cast<char>('0' + n % 10);
+  char* const end = text.data() + text.size();
+  char* p = end;
+  int k = 0;
+  for (; k + 2 <= decimals; k += 2, n /= 100) p = putTwoDigits(p, n % 100);
+  if (k < decimals) {
+    *--p = static_cast<char>('0' + n % 10);
     n /= 10;
-    ++produced;
-  } while (n != 0 || produced < decimals);
-  if (produced == decimals) text[--end] = '.';
-  if (withSign) text[--end] = '-';
-  const std::size_t length = text.size() - end;
-  if (length > static_cast<std::size_t>(width)) {
-    out.append(static_cast<std::size_t>(width), '*');
-  } else {
-    out.append(static_cast<std::size_t>(width) - length, ' ');
-    out.append(text.data() + end, length);
   }
+  *--p = '.';
+  if (n == 0 && decimals == 0) *--p = '0';
+  for (; n >= 10; n /= 100) p = putTwoDigits(p, n % 100);
+  // One digit may be left.
+  if (n != 0) *--p = static_cast<char>('0' + n);
+  if (withSign) *--p = '-';
+  appendRightJustified(out, p, static_cast<std::size_t>(end - p), width);
   return true;
 }
 
@@ -337,18 +430,8 @@ void RecordFormat::render(std::span<const Value> values, std::string& out) const
     position = 0;
   };
 
-  std::size_t groupStart = 0;
-  int groupLeft = 0;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const Item& item = items_[i];
+  for (const Item& item : items_) {
     switch (item.kind) {
-      case ItemKind::GroupStart:
-        groupStart = i;
-        groupLeft = item.repeat;
-        break;
-      case ItemKind::GroupEnd:
-        if (--groupLeft > 0) i = groupStart;
-        break;
       case ItemKind::Literal:
         putAt(out, recordStart, position, item.literal);
         position += item.literal.size();
@@ -384,6 +467,14 @@ void RecordFormat::render(std::span<const Value> values, std::string& out) const
             double x = v.kind() == Value::Kind::Integer ? static_cast<double>(v.integer()) : v.real();
             renderFixed(x, item.width, item.decimals, out);
             ++next;
+          } else if (v.kind() == Value::Kind::Characters && item.width == 1) {
+            // Consecutive A1 items take consecutive characters: as many at
+            // once as both have.
+            std::string_view rest = v.text().substr(charOffset);
+            std::size_t take = std::min(rest.size(), static_cast<std::size_t>(item.repeat - r));
+            out.append(rest.substr(0, take));
+            charOffset += take;
+            r += static_cast<int>(take) - 1;
           } else if (v.kind() == Value::Kind::Characters) {
             std::string_view rest = v.text().substr(charOffset);
             std::size_t take = item.width == 0 ? rest.size() : std::min(rest.size(), static_cast<std::size_t>(item.width));
@@ -478,18 +569,9 @@ ReadOutcome RecordFormat::read(std::string_view record, std::span<const Target> 
     column += n;
     return piece;
   };
-  std::size_t groupStart = 0;
-  int groupLeft = 0;
   for (std::size_t i = 0; i < items_.size() && next < targets.size(); ++i) {
     const Item& item = items_[i];
     switch (item.kind) {
-      case ItemKind::GroupStart:
-        groupStart = i;
-        groupLeft = item.repeat;
-        break;
-      case ItemKind::GroupEnd:
-        if (--groupLeft > 0) i = groupStart;
-        break;
       case ItemKind::Skip:
         column += static_cast<std::size_t>(item.width);
         break;
@@ -510,11 +592,18 @@ ReadOutcome RecordFormat::read(std::string_view record, std::span<const Target> 
           std::string* text = targets[next].text();
           if (text == nullptr) return ReadOutcome::Error;
           std::size_t room = text->size() - filled;
-          std::size_t width = item.width == 0 ? room : static_cast<std::size_t>(item.width);
+          // Consecutive A1 items fill consecutive characters of one target:
+          // as many at once as both have.
+          std::size_t count =
+              item.width == 1 ? std::max<std::size_t>(1, std::min(room, static_cast<std::size_t>(item.repeat - r))) : 1;
+          std::size_t width = item.width == 0 ? room : static_cast<std::size_t>(item.width) * count;
           std::string_view piece = columns(width);
           std::size_t take = std::min(width, room);
-          for (std::size_t k = 0; k < take; ++k) (*text)[filled + k] = k < piece.size() ? piece[k] : ' ';
+          std::size_t fromRecord = std::min(take, piece.size());
+          std::copy_n(piece.data(), fromRecord, text->data() + filled);
+          std::fill_n(text->data() + filled + fromRecord, take - fromRecord, ' ');  // past the record's end
           filled += take;
+          r += static_cast<int>(count) - 1;
           if (filled >= text->size()) {
             ++next;
             filled = 0;

@@ -81,12 +81,13 @@ class RecordFormat {
     return read(record, std::span<const Target>(targets.begin(), targets.size()));
   }
 
-  enum class ItemKind : std::uint8_t { Literal, Skip, RecordEnd, Integer, Fixed, Text, GroupStart, GroupEnd };
+  // A group r(...) is held as its items written out r times.
+  enum class ItemKind : std::uint8_t { Literal, Skip, RecordEnd, Integer, Fixed, Text };
   struct Item {
     ItemKind kind;
-    int width = 0;     // Iw, Fw.d, Aw (0 for A without width), nX count, group repeat
+    int width = 0;     // Iw, Fw.d, Aw (0 for A without width), nX count
     int decimals = 0;  // Fw.d
-    int repeat = 1;    // rAw, r(...)
+    int repeat = 1;    // rAw
     std::string literal{};
   };
 

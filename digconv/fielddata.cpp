@@ -69,11 +69,10 @@ void listFieldDataHeader(Console& console, RecordSink& results) {
 }
 
 void listSetup(Console& console, RecordSink& results, const FieldDataRow& row) {
-  const std::initializer_list<Value> values = {row.setupNumber,       row.backsightReading, row.foresightReading,
-                                               row.backsightDistance, row.foresightDistance, row.backsightSum,
-                                               row.foresightSum,      row.runningElevation};
-  console.write(kListingLine, values);
-  results.write(kListingLine, values);
+  // Rendered once, written to both.
+  RecordSink::writeEach({&console, &results}, kListingLine,
+                        {row.setupNumber, row.backsightReading, row.foresightReading, row.backsightDistance,
+                         row.foresightDistance, row.backsightSum, row.foresightSum, row.runningElevation});
 }
 
 }  // namespace vorn::digconv

@@ -30,13 +30,25 @@ std::string PointNumberText(std::int64_t n) {
   return name;
 }
 
+bool PointNumberSet::contains(std::int64_t number) const {
+  auto block = blocks_.find(number >> kBlockBits);
+  return block != blocks_.end() && (block->second >> (number & 63) & 1) != 0;
+}
+
+void PointNumberSet::insert(std::int64_t number) {
+  std::uint64_t& bits = blocks_[number >> kBlockBits];
+  const std::uint64_t bit = std::uint64_t{1} << (number & 63);
+  if ((bits & bit) == 0) ++size_;
+  bits |= bit;
+}
+
 std::int64_t PointNumbering::handOut(std::int64_t number) {
-  while (usedSet_.contains(number)) {
+  while (used_.contains(number)) {
     pointOffset_ += kSeparation;
     number += kSeparation;
   }
-  used_.push_back(number);
-  usedSet_.insert(number);
+  used_.insert(number);
+  lastHandedOut_ = number;
   return number;
 }
 
@@ -46,7 +58,7 @@ void PointNumbering::numberPoint(TdsSight& sight, bool isBacksight) {
   std::int64_t number = *sight.pointNumber + pointAddition_;
   if (isBacksight) {
     if (pointOffset_ > 0) number += pointOffset_;
-    if (!used_.empty() && used_.back() == number) {
+    if (lastHandedOut_ == number) {
       // The turning point just observed as a foresight.
       if (renumbered()) sight.pointName = PointNumberText(number);
       return;

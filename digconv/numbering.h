@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 #include "digconv/tds.h"
 
@@ -17,6 +17,21 @@ namespace vorn::digconv {
 // fewest of the widths 1 to 8 (asterisks when n is negative or has more
 // than 8 digits).
 std::string PointNumberText(std::int64_t n);
+
+// A set of point numbers kept as bits, 64 numbers to a block, with a node
+// per block in use rather than one per number: a run that numbers a million
+// points one after another holds some sixteen thousand blocks.
+class PointNumberSet {
+ public:
+  bool contains(std::int64_t number) const;
+  void insert(std::int64_t number);
+  std::size_t size() const { return size_; }
+
+ private:
+  static constexpr int kBlockBits = 6;  // 64 numbers to a block
+  std::map<std::int64_t, std::uint64_t> blocks_;  // block (number >> kBlockBits) -> its numbers' bits
+  std::size_t size_ = 0;
+};
 
 class PointNumbering {
  public:
@@ -31,8 +46,9 @@ class PointNumbering {
 
   std::int64_t pointAddition() const { return pointAddition_; }
   std::int64_t pointOffset() const { return pointOffset_; }
-  // Every number handed out in this run, in order. There is no limit.
-  const std::vector<std::int64_t>& usedPointNumbers() const { return used_; }
+  // The numbers handed out in this run. There is no limit.
+  const PointNumberSet& usedPointNumbers() const { return used_; }
+  std::optional<std::int64_t> lastHandedOut() const { return lastHandedOut_; }
 
  private:
   // Moves `number` up by 5000 (raising the offset) while it is in use, then
@@ -42,8 +58,8 @@ class PointNumbering {
 
   std::int64_t pointAddition_;
   std::int64_t pointOffset_ = 0;
-  std::vector<std::int64_t> used_;
-  std::unordered_set<std::int64_t> usedSet_;
+  PointNumberSet used_;
+  std::optional<std::int64_t> lastHandedOut_;
 };
 
 }  // namespace vorn::digconv

@@ -38,7 +38,9 @@ std::size_t commaBackFrom(const TdsLine& line, std::size_t from, std::size_t low
 
 }  // namespace
 
-TdsLine::TdsLine(std::string_view raw) : text(kLineLength, ' ') { kLineFormat.read(raw, {text}); }
+TdsLine::TdsLine(std::string_view raw) : text(kLineLength, ' ') { read(raw); }
+
+void TdsLine::read(std::string_view raw) { kLineFormat.read(raw, {text}); }
 
 void stripTrailingComma(TdsLine& line) {
   std::size_t last = line.text.find_last_not_of(' ');
@@ -46,13 +48,14 @@ void stripTrailingComma(TdsLine& line) {
 }
 
 bool readNumberArea(const TdsLine& line, std::span<double> numbers) {
-  std::vector<NumberTarget> targets;
-  for (double& number : numbers) {
-    number = 0;
-    targets.emplace_back(number);
+  std::array<NumberTarget, kMostAreaNumbers> targets;
+  if (numbers.size() > targets.size()) return false;
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    numbers[k] = 0;
+    targets[k] = NumberTarget(numbers[k]);
   }
   SingleLineSource source(line.numberArea());
-  return freeFormatRead(source, targets) == ReadOutcome::Done;
+  return freeFormatRead(source, std::span<const NumberTarget>(targets.data(), numbers.size())) == ReadOutcome::Done;
 }
 
 SightFields sightFields(const TdsLine& line) {
@@ -152,7 +155,7 @@ bool SetupReader::readLine() {
     return false;
   }
   ++lineCounter_;
-  line_ = TdsLine(raw);
+  line_.read(raw);
   stripTrailingComma(line_);
   return true;
 }

@@ -31,6 +31,8 @@ inline constexpr std::string_view kNoLineName = "NONE    ";
 struct TdsLine {
   TdsLine() : text(kLineLength, ' ') {}
   explicit TdsLine(std::string_view raw);
+  // Reads `raw` into this line's 80 characters.
+  void read(std::string_view raw);
 
   // The character at `position`, counted from 1.
   char at(std::size_t position) const { return text[position - 1]; }
@@ -52,8 +54,9 @@ struct ScalingState {
   double distanceDivisor = 100.0;  // sight distances
 };
 
-// The first `count` numbers of the number area, read in free format; false
-// when fewer are present or one is not a number.
+// The first `count` numbers (at most kMostAreaNumbers) of the number area,
+// read in free format; false when fewer are present or one is not a number.
+inline constexpr std::size_t kMostAreaNumbers = 3;
 bool readNumberArea(const TdsLine& line, std::span<double> numbers);
 
 struct SightFields {

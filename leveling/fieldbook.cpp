@@ -75,9 +75,11 @@ FieldLine classifyRunLine(std::string_view line) {
   return result;
 }
 
-bool isStationLine(std::string_view line) {
+bool isStationLine(std::string_view line) { return !stationLineItem(line).empty(); }
+
+std::string_view stationLineItem(std::string_view line) {
   FirstItem first = findFirstItem(fieldLineColumns(line));
-  return first.found && onlySeparators(first.rest);
+  return first.found && onlySeparators(first.rest) ? first.item : std::string_view();
 }
 
 bool sightPassesWireChecks(const WireReadings& sight) {

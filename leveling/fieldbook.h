@@ -59,6 +59,9 @@ FieldLine classifyRunLine(std::string_view line);
 // True when the line is a Station line (exactly one item, ending before
 // column 80).
 bool isStationLine(std::string_view line);
+// The name item of a Station line; empty for any other line, whose numbers
+// are not read.
+std::string_view stationLineItem(std::string_view line);
 
 // The wire checks of one sight: at most one of upper and lower missing,
 // and upper >= middle, upper >= lower, middle >= lower wherever the wires

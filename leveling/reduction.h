@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "fieldbook.h"
 
@@ -78,9 +78,11 @@ struct StationEntry {
   std::int32_t setupsBefore = 0;
 };
 
-// The station table has no fixed limit.
+// The station table has no fixed limit. It grows in blocks, never copied
+// to a larger place, so that a run of many stations holds no more than the
+// stations themselves.
 struct LevelRun {
-  std::vector<StationEntry> stations;
+  std::deque<StationEntry> stations;
   double runningElevation = 0.0;
   std::int32_t setups = 0;
   double backsightDistanceSum = 0.0;  // rod units

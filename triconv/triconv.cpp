@@ -81,10 +81,9 @@ ReductionSettings askUnitsAndStadia(Console& console, RecordSink& results) {
 std::string foresightPointName(InputFile& book, TurningPoints& turningPoints) {
   std::string_view next;
   if (book.readLine(next)) {
-    FieldLine line = classifyRunLine(next);
-    std::string name = fixedText(line.item.substr(0, kObservationNameLength), kObservationNameLength);
+    std::string_view station = stationLineItem(next);
     book.pushBack();
-    if (line.kind == FieldLineKind::Station) return name;
+    if (!station.empty()) return fixedText(station.substr(0, kObservationNameLength), kObservationNameLength);
   }
   return turningPointName(turningPoints.prefix, turningPoints.counter++);
 }
@@ -155,13 +154,15 @@ std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, Replace
     if (fieldLine.kind == FieldLineKind::Malformed || !wiresFitRecord(fieldLine.backsight) ||
         !wiresFitRecord(fieldLine.foresight))
       stopOnInputError(console, results, lineNumber, line);
-    const std::string setupLine(line);  // the look-ahead reuses the line
+    // A setup that fails its wire checks ends the run before the look-ahead
+    // reuses the line: its records would go nowhere, as the observation file
+    // is kept only when the run completes.
+    if (!setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight))
+      stopOnInputError(console, results, lineNumber, line);
     std::string foresightName = foresightPointName(book, turningPoints);
     writeSetupRecords(files.observations, setupName(++setupCounter), backsightName, fieldLine.backsight,
                       foresightName, fieldLine.foresight);
     backsightName = std::move(foresightName);
-    if (!setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight))
-      stopOnInputError(console, results, lineNumber, setupLine);
     LevelSetup setup;
     setup.backsight = fieldLine.backsight;
     setup.foresight = fieldLine.foresight;

@@ -190,18 +190,40 @@ TEST(RenderFixed, AgreesWithTheExactDecimalExpansion) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     return static_cast<double>(state >> 11) / 9007199254740992.0;
   };
-  for (int i = 0; i < 200000; ++i) {
-    int decimals = static_cast<int>(next() * 5);
+  for (int i = 0; i < 300000; ++i) {
+    int decimals = static_cast<int>(next() * (i % 3 == 0 ? 5 : 10));
     double magnitude = std::pow(10.0, std::floor(next() * 16) - 6);
     double value = (next() - 0.5) * magnitude;
-    if (i % 2 == 1) {
-      // Halves at the last decimal, as close as a double comes to them.
+    if (i % 3 != 0) {
+      // Halves at the last decimal, as close as a double comes to them,
+      // and a few steps of the double either side of them.
       double scale = std::pow(10.0, decimals);
       value = (std::floor(value * scale) + 0.5) / scale;
+      int steps = i % 3 == 2 ? static_cast<int>(next() * 9) - 4 : 0;
+      for (; steps > 0; --steps) value = std::nextafter(value, 1e300);
+      for (; steps < 0; ++steps) value = std::nextafter(value, -1e300);
     }
     std::string out;
     renderFixed(value, 24, decimals, out);
     ASSERT_EQ(out, fixedFromExactDecimal(value, 24, decimals)) << value << " F24." << decimals;
+  }
+}
+
+// The wires DIGCONV derives, reading +- 0.005 x distance, end on a 5 in
+// the fifth decimal and print in F8.4 and F7.4: every one is near a half.
+TEST(RenderFixed, DerivedWiresAgreeWithTheExactDecimalExpansion) {
+  for (int reading = 0; reading < 4000; reading += 7) {
+    for (int distance = 1; distance < 9000; distance += 13) {
+      const double r = reading / 1000.0;
+      const double d = distance / 100.0;
+      for (double value : {r + 0.005 * d, r - 0.005 * d}) {
+        for (int width : {7, 8}) {
+          std::string out;
+          renderFixed(value, width, 4, out);
+          ASSERT_EQ(out, fixedFromExactDecimal(value, width, 4)) << value;
+        }
+      }
+    }
   }
 }
 
@@ -265,6 +287,9 @@ TEST(RecordFormatWrite, StopsAtValueItemWithoutValue) {
   EXPECT_EQ(render("(80A1)", {Value::characters("ABC")}), "ABC\n");
   EXPECT_EQ(render("(80A1)", {Value::characters("")}), "\n");
   EXPECT_EQ(render("('COPY TEMP.DXF ',30A1)", {Value::characters("SURVEY.DXF")}), "COPY TEMP.DXF SURVEY.DXF\n");
+  // A run of A1 items goes on into the next value, of either kind.
+  EXPECT_EQ(render("(5A1,'|')", {Value::characters("AB"), Value::characters("CDEF")}), "ABCDE|\n");
+  EXPECT_EQ(render("(3A1,A4)", {Value::characters("AB"), "XY"}), "ABX\n");
 }
 
 TEST(RecordFormatWrite, TextFields) {
@@ -313,6 +338,20 @@ TEST(RecordFormatRead, TextAndFixedFields) {
   std::string twenty(20, '?');
   EXPECT_EQ(characters.read("SURVEY", {twenty}), ReadOutcome::Done);
   EXPECT_EQ(twenty, "SURVEY              ");
+
+  // A run of A1 items fills one target after another, and blanks past the
+  // record's end.
+  std::string three(3, '?'), five(5, '?');
+  EXPECT_EQ(RecordFormat("(8A1)").read("ABCDEFGHIJ", {three, five}), ReadOutcome::Done);
+  EXPECT_EQ(three + "|" + five, "ABC|DEFGH");
+  EXPECT_EQ(RecordFormat("(8A1)").read("ABCD", {three, five}), ReadOutcome::Done);
+  EXPECT_EQ(three + "|" + five, "ABC|D    ");
+  std::string x(1, '?'), y(1, '?'), z(1, '?');
+  EXPECT_EQ(RecordFormat("(3A1)").read("XY", {x, y, z}), ReadOutcome::Done);
+  EXPECT_EQ(x + y + z, "XY ");
+  std::string four(4, '?');
+  EXPECT_EQ(RecordFormat("(2A1,1X,A2)").read("ABCDE", {four}), ReadOutcome::Done);
+  EXPECT_EQ(four, "ABDE");
 
   RecordFormat one("(A1)");
   std::string c(1, '?');

@@ -57,7 +57,11 @@ TEST(PointNumbering, Sequences) {
   for (const Case& c : cases) {
     PointNumbering numbering(c.suffix);
     runSteps(numbering, c.steps, c.id);
-    EXPECT_EQ(numbering.usedPointNumbers(), c.used) << c.id;
+    EXPECT_EQ(numbering.usedPointNumbers().size(), c.used.size()) << c.id;
+    for (std::int64_t n : c.used) EXPECT_TRUE(numbering.usedPointNumbers().contains(n)) << c.id << ": " << n;
+    if (!c.used.empty()) {
+      EXPECT_EQ(numbering.lastHandedOut(), c.used.back()) << c.id;
+    }
   }
 }
 
@@ -73,8 +77,19 @@ TEST(PointNumbering, HasNoFixedLimit) {
   numbering.numberPoint(again, false);
   ASSERT_EQ(numbering.usedPointNumbers().size(), 12001u);
   // 7000 and 12000 are both taken: the number moves up twice.
-  EXPECT_EQ(numbering.usedPointNumbers().back(), 17000);
+  EXPECT_EQ(numbering.lastHandedOut(), 17000);
   EXPECT_EQ(trimRight(again.pointName), "17000");
+}
+
+// Numbers on both sides of block edges and of zero, far apart, and again.
+TEST(PointNumberSet, KeepsEachNumberApartFromItsNeighbours) {
+  const std::vector<std::int64_t> inserted = {0, 63, 64, -1, -64, -65, 5000, 127, std::int64_t{1} << 40, 64};
+  const std::vector<std::int64_t> absent = {1, 62, 65, -2, -63, -66, 4999, 5001, 128, (std::int64_t{1} << 40) + 1};
+  PointNumberSet set;
+  for (std::int64_t n : inserted) set.insert(n);
+  EXPECT_EQ(set.size(), inserted.size() - 1);  // 64 twice
+  for (std::int64_t n : inserted) EXPECT_TRUE(set.contains(n)) << n;
+  for (std::int64_t n : absent) EXPECT_FALSE(set.contains(n)) << n;
 }
 
 TEST(PointNumberText, Widths) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,7 @@ TEST(Reduction, WorkedExample) {
     EXPECT_NEAR(s.elevationDifference, rows[i].difference, 1e-10) << i;
   }
 
-  const std::vector<StationEntry>& st = w.run.stations;
+  const std::deque<StationEntry>& st = w.run.stations;
   ASSERT_EQ(st.size(), 4u);
   const char* names[] = {"BM-17       ", "TP1         ", "TP3         ", "BM-18       "};
   const char* elevations[] = {"   1250.0000", "   1253.3200", "   1253.6994", "   1252.3393"};
