@@ -41,7 +41,7 @@ namespace {
 // a UTF-8 byte-order mark before the first line, and a DOS end-of-file
 // mark (Ctrl-Z) after the last.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr int kEndOfFileMark = 0x1A;
+constexpr char kEndOfFileMark = 0x1A;
 
 }  // namespace
 
@@ -70,9 +70,10 @@ std::optional<InputFile> InputFile::openExisting(const std::string& path, std::s
     ::close(fd);
     throwIoFailure("open", path, err);
   }
-  // One character more than the columns kept: a CR that ends a line of
-  // exactly `columns` characters is still seen as its line end.
-  char* buffer = static_cast<char*>(std::malloc(columns + 1));
+  // One character more than the columns kept (a CR that ends a line of
+  // exactly `columns` characters is still seen as its line end), then the
+  // block the file is read in.
+  char* buffer = static_cast<char*>(std::malloc(columns + 1 + kInputChunkSize));
   if (buffer == nullptr) {
     std::fclose(f);
     throwIoFailure("read", path, ENOMEM);
@@ -85,6 +86,8 @@ InputFile::InputFile(InputFile&& other) noexcept
       path_(std::move(other.path_)),
       buffer_(std::exchange(other.buffer_, nullptr)),
       columns_(other.columns_),
+      chunkBegin_(other.chunkBegin_),
+      chunkEnd_(other.chunkEnd_),
       length_(other.length_),
       haveLine_(other.haveLine_),
       pushedBack_(other.pushedBack_),
@@ -99,6 +102,8 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     path_ = std::move(other.path_);
     buffer_ = std::exchange(other.buffer_, nullptr);
     columns_ = other.columns_;
+    chunkBegin_ = other.chunkBegin_;
+    chunkEnd_ = other.chunkEnd_;
     length_ = other.length_;
     haveLine_ = other.haveLine_;
     pushedBack_ = other.pushedBack_;
@@ -113,6 +118,14 @@ InputFile::~InputFile() {
   std::free(buffer_);
 }
 
+bool InputFile::fillChunk() {
+  errno = 0;
+  chunkBegin_ = 0;
+  chunkEnd_ = std::fread(chunk(), 1, kInputChunkSize, file_);
+  if (chunkEnd_ == 0 && std::ferror(file_)) throwIoFailure("read", path_, errno != 0 ? errno : EIO);
+  return chunkEnd_ != 0;
+}
+
 bool InputFile::readLine(std::string_view& line) {
   if (pushedBack_ && haveLine_) {
     pushedBack_ = false;
@@ -122,46 +135,42 @@ bool InputFile::readLine(std::string_view& line) {
   pushedBack_ = false;
   haveLine_ = false;
   if (atEndMark_) return false;
+  if (atStart_) {
+    // A byte-order mark before the first line is passed over; a part of
+    // one (a file that ends within it) is text.
+    atStart_ = false;
+    if (fillChunk() && std::string_view(chunk(), chunkEnd_).starts_with(kByteOrderMark))
+      chunkBegin_ = kByteOrderMark.size();
+  }
   const std::size_t room = columns_ + 1;
   std::size_t stored = 0;
   bool anyCharacter = false;  // a character of the line, or its line end
-  auto keep = [&](char ch) {
-    anyCharacter = true;
-    if (stored < room) buffer_[stored++] = ch;
-  };
-  // Before the first line: as much of the byte-order mark as the file
-  // holds. A whole mark is passed over; a part of one is text of the line.
-  std::size_t markMatched = 0;
-  auto endStart = [&]() {
-    if (!atStart_) return;
-    atStart_ = false;
-    if (markMatched < kByteOrderMark.size())
-      for (std::size_t i = 0; i < markMatched; ++i) keep(kByteOrderMark[i]);
-  };
-  int c;
-  errno = 0;
-  while ((c = getc_unlocked(file_)) != EOF) {
-    if (atStart_) {
-      if (markMatched < kByteOrderMark.size() && c == static_cast<unsigned char>(kByteOrderMark[markMatched])) {
-        if (++markMatched == kByteOrderMark.size()) atStart_ = false;
-        continue;
-      }
-      endStart();
-    }
-    if (c == kEndOfFileMark) {
+  for (;;) {
+    if (chunkBegin_ == chunkEnd_ && !fillChunk()) break;
+    const char* segment = chunk() + chunkBegin_;
+    const std::size_t available = chunkEnd_ - chunkBegin_;
+    const char* lineEnd = static_cast<const char*>(std::memchr(segment, '\n', available));
+    std::size_t length = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - segment) : available;
+    if (const void* mark = std::memchr(segment, kEndOfFileMark, length)) {
       // The file ends at the mark: the text before it on its line is the
       // last line, and a mark at the start of a line leaves no line.
+      length = static_cast<std::size_t>(static_cast<const char*>(mark) - segment);
       atEndMark_ = true;
-      break;
+      lineEnd = nullptr;
     }
-    if (c == '\n') {
+    if (length > 0) anyCharacter = true;
+    // Only the columns kept are stored; the rest of a long line is passed over.
+    const std::size_t kept = std::min(length, room - stored);
+    std::memcpy(buffer_ + stored, segment, kept);
+    stored += kept;
+    if (atEndMark_) break;
+    if (lineEnd != nullptr) {
       anyCharacter = true;
+      chunkBegin_ += length + 1;
       break;
     }
-    keep(static_cast<char>(c));
+    chunkBegin_ = chunkEnd_;
   }
-  if (c == EOF && std::ferror(file_)) throwIoFailure("read", path_, errno != 0 ? errno : EIO);
-  endStart();
   if (!anyCharacter) return false;
   if (stored > 0 && buffer_[stored - 1] == '\r') --stored;
   length_ = std::min(stored, columns_);
@@ -173,6 +182,7 @@ bool InputFile::readLine(std::string_view& line) {
 void InputFile::rewind() {
   if (std::fseek(file_, 0, SEEK_SET) != 0) throwIoFailure("rewind", path_, errno);
   std::clearerr(file_);
+  chunkBegin_ = chunkEnd_ = 0;
   haveLine_ = false;
   pushedBack_ = false;
   atStart_ = true;

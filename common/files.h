@@ -68,10 +68,20 @@ class InputFile : public LineSource {
  private:
   InputFile(std::FILE* file, std::string path, char* buffer, std::size_t columns)
       : file_(file), path_(std::move(path)), buffer_(buffer), columns_(columns) {}
+  // Reads the next block of the file into the chunk; false at its end.
+  bool fillChunk();
+  char* chunk() const { return buffer_ + columns_ + 1; }
+
+  // Bytes read from the file a block at a time (kInputChunkSize), then
+  // taken apart into lines.
+  static constexpr std::size_t kInputChunkSize = 1 << 16;
+
   std::FILE* file_ = nullptr;
   std::string path_;
-  char* buffer_ = nullptr;  // columns_ + 1 characters
+  char* buffer_ = nullptr;  // the line (columns_ + 1 characters), then the chunk
   std::size_t columns_ = 0;
+  std::size_t chunkBegin_ = 0;  // the unread part of the chunk
+  std::size_t chunkEnd_ = 0;
   std::size_t length_ = 0;
   bool haveLine_ = false;
   bool pushedBack_ = false;
