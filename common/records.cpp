@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -390,6 +391,12 @@ void renderFixed(double value, int width, int decimals, std::string& out) {
 }
 
 bool fitsField(double value, int width, int decimals) {
+  // Below 10^k a value has at most k + 1 digits before the point after
+  // rounding: with a sign, the point and the decimals it always fits when
+  // k <= w - d - 3, and nothing need be rendered.
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  const int k = width - decimals - 3;
+  if (k >= 0 && k < static_cast<int>(std::size(kPowersOfTen)) && std::fabs(value) < kPowersOfTen[k]) return true;
   std::string field;
   renderFixed(value, width, decimals, field);
   return field.find('*') == std::string::npos;
