@@ -11,7 +11,8 @@ namespace vorn::adjustment {
 double huberFactor(double residual, double sigma, double redundancy) {
   if (redundancy <= kLeastRedundancy) return 1.0;
   const double u = std::fabs(residual) / (sigma * std::sqrt(redundancy));
-  return u <= kHuberK ? 1.0 : kHuberK / u;
+  // Written so that a residual that is not a number keeps its weight.
+  return u > kHuberK ? kHuberK / u : 1.0;
 }
 
 RobustReadjustment readjustRobust(const Network& network, const AdjustmentLayout& layout, NormalEquations& equations,
