@@ -70,15 +70,19 @@ AdjustmentResult evaluateAdjustment(const Network& network, const AdjustmentLayo
   return result;
 }
 
-AdjustmentResult adjustNetwork(const Network& network) {
-  const NetworkParts parts = findNetworkParts(network);
-  const AdjustmentLayout layout = layoutAdjustment(network, parts);
-  NormalEquations equations(network, layout);
+AdjustmentResult adjustNetwork(const Network& network, const AdjustmentLayout& layout, NormalEquations& equations) {
   const std::vector<double> weights = observationWeights(network);
   if (!equations.factorize(weights)) return AdjustmentResult{};
   const std::vector<double> elevations = equations.solveElevations(weights);
   equations.computeCofactors();
   return evaluateAdjustment(network, layout, equations, weights, elevations);
+}
+
+AdjustmentResult adjustNetwork(const Network& network) {
+  const NetworkParts parts = findNetworkParts(network);
+  const AdjustmentLayout layout = layoutAdjustment(network, parts);
+  NormalEquations equations(network, layout);
+  return adjustNetwork(network, layout, equations);
 }
 
 }  // namespace vorn::adjustment

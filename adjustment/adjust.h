@@ -59,6 +59,10 @@ struct AdjustmentResult {
 // Parts without a held point are not adjusted.
 AdjustmentResult adjustNetwork(const Network& network);
 
+// The same on normal equations already analysed for `layout`, which keep
+// the factorization for a readjustment with other weights.
+AdjustmentResult adjustNetwork(const Network& network, const AdjustmentLayout& layout, NormalEquations& equations);
+
 // The results and statistics of a solved adjustment: `elevations` from
 // equations.solveElevations(weights), cofactors computed. `weights` are
 // those of the solution; sigma of an observation is taken as

@@ -6,6 +6,11 @@
 // factorization, nothing else). The peak memory of the program and the
 // number of nonzeros of the factor are reported as counters.
 //
+// The checks for blunders on the same net: the whole run again with the
+// robust readjustment asked for by the project definition, and, in this
+// process, the loop and benchmark closures and the robust readjustment
+// alone (its iterations as a counter).
+//
 // Run: build-bench/bin/levadj_bench
 #include <benchmark/benchmark.h>
 
@@ -17,6 +22,8 @@
 #include <string>
 
 #include "adjustment/adjust.h"
+#include "adjustment/closures.h"
+#include "adjustment/robust.h"
 #include "child_benchmark.h"
 #include "common/files.h"
 #include "level_net_generator.h"
@@ -28,9 +35,16 @@ using namespace vorn::adjustment;
 
 constexpr std::int64_t kObservations = 1'000'000;
 
+// A project definition that reads completely and asks for the robust
+// readjustment.
+const char* const kRobustDefinition =
+    "N\r\n 0 NA NA NA\r\n0\r\n2\r\n       .000\r\nN\r\nN\r\n       .020        2.0\r\n        4.0\r\n"
+    "         .1\r\n       .001\r\n       .001\r\nY\r\n       .000\r\n         .0\r\n         .0\r\nN\r\nY\r\n"
+    "N\r\nY\r\n      .000      .000\r\n\r\n";
+
 class BenchFolder {
  public:
-  BenchFolder() {
+  explicit BenchFolder(bool robust = false) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vorn-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
@@ -39,6 +53,7 @@ class BenchFolder {
     vorn::bench::LevelNetShape shape;
     shape.observations = kObservations;
     if (!vorn::bench::writeLevelNetFile(path_ + "/SURVEY.ZZZ", shape)) throw std::runtime_error("cannot write net");
+    if (robust) std::ofstream(path_ + "/SURVEY.DEF", std::ios::binary) << kRobustDefinition;
   }
   ~BenchFolder() {
     std::error_code ec;
@@ -62,6 +77,13 @@ void BM_LevadjWholeAdjustment(benchmark::State& state) {
   vorn::bench::benchmarkChild(state, {program}, f.file("answers"), f.path());
 }
 BENCHMARK(BM_LevadjWholeAdjustment)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LevadjWholeWithRobustReadjustment(benchmark::State& state) {
+  static BenchFolder robustFolder(true);
+  const std::string program = std::string(VORN_BIN_DIR) + "/levadj";
+  vorn::bench::benchmarkChild(state, {program}, robustFolder.file("answers"), robustFolder.path());
+}
+BENCHMARK(BM_LevadjWholeWithRobustReadjustment)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The normal matrix of the same net, held on J0-0, as the program forms it.
 struct NormalMatrix {
@@ -102,6 +124,36 @@ void BM_BareSparseFactorization(benchmark::State& state) {
   state.counters["factor_nonzeros"] = factorNonZeros;
 }
 BENCHMARK(BM_BareSparseFactorization)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LoopAndBenchmarkClosures(benchmark::State& state) {
+  const NormalMatrix& m = normalMatrix();
+  Closures closures;
+  for (auto _ : state) {
+    closures = computeClosures(m.network);
+    benchmark::DoNotOptimize(closures.loops.data());
+  }
+  state.counters["loops"] = static_cast<double>(closures.loops.size());
+  state.counters["flagged"] = static_cast<double>(countFlagged(closures.loops));
+}
+BENCHMARK(BM_LoopAndBenchmarkClosures)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The readjustment after the least-squares adjustment on the same
+// equations: every iteration a numeric factorization on the analysis
+// already made, and a solution; the cofactors once at the end.
+void BM_RobustReadjustment(benchmark::State& state) {
+  const NormalMatrix& m = normalMatrix();
+  NormalEquations equations(m.network, *m.layout);
+  const AdjustmentResult leastSquares = adjustNetwork(m.network, *m.layout, equations);
+  if (!leastSquares.solved) state.SkipWithError("not positive definite");
+  int iterations = 0;
+  for (auto _ : state) {
+    const RobustReadjustment robust = readjustRobust(m.network, *m.layout, equations, leastSquares);
+    if (!robust.solved) state.SkipWithError("reweighted matrix not positive definite");
+    iterations = robust.iterations;
+  }
+  state.counters["iterations"] = iterations;
+}
+BENCHMARK(BM_RobustReadjustment)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

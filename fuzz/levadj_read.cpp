@@ -6,12 +6,16 @@
 // observation; names are unique and without trailing blanks; left-out
 // lines come in file order and never outnumber the lines. The adjustment,
 // held on the first point of every part, ends (solved or not) and gives
-// redundancy numbers between 0 and 1.
+// redundancy numbers between 0 and 1; its loop closures number its degrees
+// of freedom; the robust readjustment ends within its iterations with
+// weight factors in [0, 1].
 #include <set>
 #include <optional>
 #include <string>
 
 #include "adjustment/adjust.h"
+#include "adjustment/closures.h"
+#include "adjustment/robust.h"
 #include "common/files.h"
 #include "fuzz_input.h"
 #include "levadj/observations.h"
@@ -58,8 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!leastSquares)
     for (auto& o : held.observations) o.sigma = 0.002;
   vorn::adjustment::holdFirstPointOfEachPart(held, vorn::adjustment::findNetworkParts(held));
-  vorn::adjustment::AdjustmentResult result = vorn::adjustment::adjustNetwork(held);
+  const vorn::adjustment::Closures closures = vorn::adjustment::computeClosures(held);
+  check(closures.benchmarks.empty());
+  for (const auto& loop : closures.loops) check(loop.sights >= 2 && loop.sights <= held.observations.size());
+
+  const auto layout = vorn::adjustment::layoutAdjustment(held, vorn::adjustment::findNetworkParts(held));
+  vorn::adjustment::NormalEquations equations(held, layout);
+  vorn::adjustment::AdjustmentResult result = vorn::adjustment::adjustNetwork(held, layout, equations);
   if (!result.solved) return 0;
   for (const auto& r : result.observations) check(r.redundancy >= 0.0 && r.redundancy <= 1.0);
+  check(static_cast<std::int64_t>(closures.loops.size()) == result.statistics.degreesOfFreedom);
+  if (result.statistics.degreesOfFreedom < 1) return 0;
+  const vorn::adjustment::RobustReadjustment robust =
+      vorn::adjustment::readjustRobust(held, layout, equations, result);
+  if (!robust.solved) return 0;
+  check(robust.iterations >= 1 && robust.iterations <= vorn::adjustment::kRobustMaxIterations);
+  for (double f : robust.factor) check(f >= 0.0 && f <= 1.0);
   return 0;
 }

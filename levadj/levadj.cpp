@@ -6,22 +6,30 @@
 #include <vector>
 
 #include "adjustment/adjust.h"
+#include "adjustment/closures.h"
+#include "adjustment/robust.h"
 #include "common/dialogue.h"
 #include "common/files.h"
 #include "common/project_definition.h"
 #include "common/records.h"
+#include "levadj/closure_report.h"
 #include "levadj/observations.h"
 #include "levadj/report.h"
+#include "levadj/robust_report.h"
 #include "leveling/obsctl.h"
 #include "leveling/reduction.h"
 
 namespace levadj {
 
 using namespace vorn;
+using vorn::adjustment::AdjustmentLayout;
 using vorn::adjustment::AdjustmentResult;
+using vorn::adjustment::Closures;
 using vorn::adjustment::HeldPoint;
 using vorn::adjustment::Network;
 using vorn::adjustment::NetworkParts;
+using vorn::adjustment::NormalEquations;
+using vorn::adjustment::RobustReadjustment;
 
 namespace {
 
@@ -80,7 +88,7 @@ enum class Source { Observations, LeastSquares };
 // The options of the project definition the adjustment takes.
 struct AdjustmentOptions {
   double residualLimit = 0.0;   // > 0: the report lists only residuals above this many standard errors
-  bool robustReadjust = false;  // readjust with robust weights (not yet done)
+  bool robustReadjust = false;  // readjust with Huber's weights
 };
 
 // The file to adjust: the one that exists, or the one picked when both do.
@@ -213,6 +221,16 @@ AdjustmentOptions adjustmentOptions(const JobFiles& files) {
   return options;
 }
 
+// The network of the adjusted parts only: the observations of parts that
+// hold no benchmark are left out (their points stay, alone).
+Network adjustedParts(const Network& network, const AdjustmentLayout& layout) {
+  Network adjusted{network.pointCount, {}, network.held};
+  adjusted.observations.reserve(layout.countedObservations);
+  for (std::size_t i = 0; i < network.observations.size(); ++i)
+    if (layout.observationCounted[i]) adjusted.observations.push_back(network.observations[i]);
+  return adjusted;
+}
+
 }  // namespace
 
 void run(Console& console) {
@@ -239,8 +257,21 @@ void run(Console& console) {
   const Datum datum = holdBenchmarks(console, network, set, files, points);
   const AdjustmentOptions options = adjustmentOptions(files);
 
-  const AdjustmentResult result = adjustment::adjustNetwork(network);
+  const NetworkParts parts = findNetworkParts(network);
+  const AdjustmentLayout layout = adjustment::layoutAdjustment(network, parts);
+  const Closures closures = layout.countedObservations == network.observations.size()
+                                ? adjustment::computeClosures(network)
+                                : adjustment::computeClosures(adjustedParts(network, layout));
+  showFlaggedClosures(console, closures, set.pointNames);
+
+  NormalEquations equations(network, layout);
+  const AdjustmentResult result = adjustment::adjustNetwork(network, layout, equations);
   if (!result.solved) throwIoFailure("adjust", files.reportPath, "the normal equations cannot be solved");
+  std::optional<RobustReadjustment> robust;
+  if (options.robustReadjust && result.statistics.degreesOfFreedom >= 1) {
+    robust = adjustment::readjustRobust(network, layout, equations, result);
+    if (!robust->solved) throwIoFailure("adjust", files.reportPath, "the reweighted normal equations cannot be solved");
+  }
 
   ReplacementFile report(files.reportPath);
   ReplacementFile table(files.tablePath);
@@ -250,9 +281,11 @@ void run(Console& console) {
                            &network,
                            &result,
                            datum,
-                           options.residualLimit};
+                           options.residualLimit,
+                           &closures,
+                           robust ? &*robust : nullptr};
   writeReport(report, content);
-  writeElevationTable(table, set.pointNames, result);
+  writeElevationTable(table, set.pointNames, robust ? robust->result : result);
   report.prepare();
   table.prepare();
   report.commit();
@@ -260,6 +293,7 @@ void run(Console& console) {
 
   writeStatistics({&console}, result.statistics);
   writeAdjustedElevations({&console}, set.pointNames, result);
+  if (robust) showRobustReadjustment(console, *robust, files.tableName);
 }
 
 }  // namespace levadj

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "common/records.h"
+#include "levadj/closure_report.h"
+#include "levadj/robust_report.h"
 
 namespace levadj {
 
@@ -36,6 +38,7 @@ const RecordFormat kNoRedundancy("(' NO REDUNDANCY - THE NETWORK CANNOT BE TESTE
 const RecordFormat kCriticalTau("(' CRITICAL TAU ....................',F10.3)");
 
 const RecordFormat kElevationsHeading("(/,' ADJUSTED ELEVATIONS',/,/,' POINT          ELEVATION   STD. DEV.',/)");
+const RecordFormat kReadjustedHeading("(/,' READJUSTED ELEVATIONS',/,/,' POINT          ELEVATION   STD. DEV.',/)");
 const RecordFormat kElevationLine("(1X,A12,F14.4,F12.4,2X,A5)");
 
 const RecordFormat kObservationsHeading(
@@ -95,15 +98,26 @@ void writeStatistics(std::initializer_list<RecordSink*> sinks, const AdjustmentS
   if (s.degreesOfFreedom >= 2) RecordSink::writeEach(sinks, kCriticalTau, {s.tau});
 }
 
-void writeAdjustedElevations(std::initializer_list<RecordSink*> sinks, const std::vector<std::string>& names,
-                             const AdjustmentResult& result) {
-  RecordSink::writeEach(sinks, kElevationsHeading);
+// The elevations of the adjusted points under `heading`.
+static void writeElevations(std::initializer_list<RecordSink*> sinks, const RecordFormat& heading,
+                            const std::vector<std::string>& names, const AdjustmentResult& result) {
+  RecordSink::writeEach(sinks, heading);
   for (std::size_t p = 0; p < result.points.size(); ++p) {
     const auto& point = result.points[p];
     if (!point.adjusted) continue;
     RecordSink::writeEach(sinks, kElevationLine,
                           {shownName(names[p]), point.elevation, point.sd, point.held ? "FIXED" : "     "});
   }
+}
+
+void writeAdjustedElevations(std::initializer_list<RecordSink*> sinks, const std::vector<std::string>& names,
+                             const AdjustmentResult& result) {
+  writeElevations(sinks, kElevationsHeading, names, result);
+}
+
+void writeReadjustedElevations(std::initializer_list<RecordSink*> sinks, const std::vector<std::string>& names,
+                               const AdjustmentResult& result) {
+  writeElevations(sinks, kReadjustedHeading, names, result);
 }
 
 void writeReport(RecordSink& report, const AdjustmentReport& c) {
@@ -126,6 +140,7 @@ void writeReport(RecordSink& report, const AdjustmentReport& c) {
     report.write(kNotConnectedPoint, {shownName(set.pointNames[p])});
   }
 
+  if (c.closures) writeClosures(report, *c.closures, set.pointNames);
   writeStatistics({&report}, result.statistics);
   writeAdjustedElevations({&report}, set.pointNames, result);
 
@@ -142,6 +157,7 @@ void writeReport(RecordSink& report, const AdjustmentReport& c) {
                                     r.residual, r.sdAdjusted, standardized, redundancy, mdb, r.flagged ? "*" : " "});
   }
   report.write(kFlaggedCount, {shownCount(result.statistics.flagged)});
+  if (c.robust) writeRobustReadjustment(report, *c.robust, network, set.pointNames);
 }
 
 std::string tableNumber(double value) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "adjustment/adjust.h"
+#include "adjustment/closures.h"
+#include "adjustment/robust.h"
 #include "common/console.h"
 #include "levadj/observations.h"
 
@@ -26,6 +28,8 @@ struct AdjustmentReport {
   const vorn::adjustment::AdjustmentResult* result = nullptr;
   Datum datum = Datum::Benchmarks;
   double residualLimit = 0.0;  // > 0: only observations with |v| > limit * sigma are listed
+  const vorn::adjustment::Closures* closures = nullptr;            // before the statistics block
+  const vorn::adjustment::RobustReadjustment* robust = nullptr;    // last, when readjusted
 };
 
 // The held benchmarks as shown before the adjustment: name (8 columns)
@@ -42,6 +46,9 @@ void writeStatistics(std::initializer_list<vorn::RecordSink*> sinks,
                      const vorn::adjustment::AdjustmentStatistics& statistics);
 void writeAdjustedElevations(std::initializer_list<vorn::RecordSink*> sinks, const std::vector<std::string>& names,
                              const vorn::adjustment::AdjustmentResult& result);
+// The readjusted elevations in the same layout, under their own heading.
+void writeReadjustedElevations(std::initializer_list<vorn::RecordSink*> sinks, const std::vector<std::string>& names,
+                               const vorn::adjustment::AdjustmentResult& result);
 
 // The .CSV file: a heading row, then per adjusted point its name, the
 // elevation and standard deviation with 4 decimals and whether it was held.

@@ -78,6 +78,33 @@ std::string consoleForm(const std::string& fileLines) {
   return out;
 }
 
+// The closures of the level net, worked by hand: the tree from A takes
+// A-B, D-A and A-C (A's lines in input order), so B-C, C-D and B-D close
+// the loops B-A-C, C-A-D and B-A-D.
+const std::string kGhilaniClosures = crlf({
+    "",
+    " LOOP CLOSURES",
+    "",
+    "  LOOP  CLOSED BY                  SIGHTS   MISCLOSURE   STD. DEV.  RATIO",
+    "",
+    "     1  B            C                  3       -.0120       .0140    .86  ",
+    "     2  C            D                  3        .0100       .0133    .75  ",
+    "     3  B            D                  3       -.0060       .0078    .77  ",
+    "",
+    " BENCHMARK CLOSURES",
+    "",
+    "  FROM         TO                 SIGHTS   MISCLOSURE   STD. DEV.  RATIO",
+    "",
+    " NONE",
+});
+
+// The closures on the console when none is flagged.
+std::string unflaggedClosures(const std::string& counts) {
+  return lf({"", "LOOP CLOSURES", "", " LOOP  CLOSED BY                  SIGHTS   MISCLOSURE   STD. DEV.  RATIO", "",
+             "NONE", "", "BENCHMARK CLOSURES", "",
+             " FROM         TO                 SIGHTS   MISCLOSURE   STD. DEV.  RATIO", "", "NONE", counts});
+}
+
 TEST(LevadjWorkedExample, LevelNetWeightedByStandardErrors) {
   JobFolder folder;
   prepareJob(folder);
@@ -86,12 +113,14 @@ TEST(LevadjWorkedExample, LevelNetWeightedByStandardErrors) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.errors, "");
   EXPECT_EQ(r.console, kBanner + "\n" + kFileLines + kBenchmarkQuestion + "KNOWN ELEVATION OF A            ?\n" +
-                           kBenchmarkQuestion + consoleForm(kGhilaniStatistics) + consoleForm(kGhilaniElevations) +
+                           kBenchmarkQuestion +
+                           unflaggedClosures("       3 LOOPS,       0 FLAGGED;       0 BENCHMARK CLOSURES,       0 FLAGGED") +
+                           consoleForm(kGhilaniStatistics) + consoleForm(kGhilaniElevations) +
                            kStop + "\n");
   EXPECT_EQ(folder.read("SURVEY.ADJ"),
             crlf({" LEVADJ - LEVEL NETWORK ADJUSTMENT", " JOB SURVEY      ", " OBSERVATIONS FROM SURVEY.ZZZ          ",
                   " ", " BENCHMARKS HELD FIXED:", " A              437.5960"}) +
-                kGhilaniStatistics + kGhilaniElevations +
+                kGhilaniClosures + kGhilaniStatistics + kGhilaniElevations +
                 crlf({"",
                       " OBSERVATIONS AND RESIDUALS",
                       "",
@@ -168,8 +197,10 @@ TEST(LevadjWorkedExample, LevelNetWeightedByLineLengths) {
                                "STANDARD ERROR PER KILOMETER IN MM <1.0>", "BENCHMARKS HELD FIXED:",
                                "A               10.0210", "B               10.3210", "C               11.0020",
                                "(1) HOLD ALL BENCHMARKS FIXED",
-                               "(2) HOLD ONE BENCHMARK PER NETWORK PART (MINIMALLY CONSTRAINED)", "PICK A # <1>", "",
-                               "ADJUSTMENT STATISTICS", "", "NUMBER OF OBSERVATIONS ..........         5",
+                               "(2) HOLD ONE BENCHMARK PER NETWORK PART (MINIMALLY CONSTRAINED)", "PICK A # <1>"}) +
+                           unflaggedClosures(
+                               "       1 LOOPS,       0 FLAGGED;       2 BENCHMARK CLOSURES,       0 FLAGGED") +
+                           lf({"", "ADJUSTMENT STATISTICS", "", "NUMBER OF OBSERVATIONS ..........         5",
                                "NUMBER OF UNKNOWN ELEVATIONS ....         2",
                                "DEGREES OF FREEDOM ..............         3",
                                "SUM OF SQUARED WEIGHTED RESIDUALS        4.6362",
@@ -182,6 +213,22 @@ TEST(LevadjWorkedExample, LevelNetWeightedByLineLengths) {
                                "F                  11.9976       .0046       ",
                                "B                  10.3210       .0000  FIXED",
                                "C                  11.0020       .0000  FIXED", kStop}));
+  // Worked by hand: the tree from A takes A-E, A-F, B-E, C-F; E-F closes
+  // the loop E-A-F; B and C close on A through E and F.
+  EXPECT_EQ(section(folder.read("SURVEY.ADJ"), " LOOP CLOSURES", " ADJUSTMENT STATISTICS"),
+            crlf({" LOOP CLOSURES",
+                  "",
+                  "  LOOP  CLOSED BY                  SIGHTS   MISCLOSURE   STD. DEV.  RATIO",
+                  "",
+                  "     1  E            F                  3        .0120       .0102   1.18  ",
+                  "",
+                  " BENCHMARK CLOSURES",
+                  "",
+                  "  FROM         TO                 SIGHTS   MISCLOSURE   STD. DEV.  RATIO",
+                  "",
+                  "  A            B                  2        .0120       .0086   1.40  ",
+                  "  A            C                  2        .0090       .0087   1.03  ",
+                  ""}));
   EXPECT_EQ(section(folder.read("SURVEY.ADJ"), " OBSERVATIONS AND RESIDUALS"),
             crlf({" OBSERVATIONS AND RESIDUALS",
                   "",
@@ -537,7 +584,8 @@ TEST(LevadjStops, RefusedAnswersAskAgain) {
   EXPECT_EQ(section(r.console, "WEIGHT THE SETUPS BY", "ADJUSTMENT STATISTICS"),
             weighting + weighting + setupError + setupError + setupError + setupError + kBenchmarkQuestion +
                 "NOPE         IS NOT A POINT OF THE NETWORK\n" + kBenchmarkQuestion +
-                "KNOWN ELEVATION OF BM1          ?\nKNOWN ELEVATION OF BM1          ?\n" + kBenchmarkQuestion + "\n");
+                "KNOWN ELEVATION OF BM1          ?\nKNOWN ELEVATION OF BM1          ?\n" + kBenchmarkQuestion +
+                unflaggedClosures("       1 LOOPS,       0 FLAGGED;       0 BENCHMARK CLOSURES,       0 FLAGGED") + "\n");
   EXPECT_NE(folder.read("SURVEY.ADJ").find(" BM1          P1                1.0000      1.0010       .0010       .0014      1.00     .333     .0286  \r\n"),
             std::string::npos);
 }

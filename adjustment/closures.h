@@ -1,0 +1,70 @@
+// Loop and benchmark closures of a leveling network, computed from the
+// observations as read, before any adjustment: the surveyor's look for
+// blunders (which loop does not close, which benchmark does not fit).
+//
+// A spanning forest is grown by breadth-first search. Each network part's
+// root is its first held point in point order; from a point its
+// observations are taken in input order, and a far point not yet reached
+// joins the tree through that observation. Tentative elevations T are
+// carried along the tree from the root's known elevation.
+//  - Every observation outside the tree closes one loop: misclosure
+//    T(from) + dh - T(to); variance sigma^2 of that observation plus those
+//    of the tree observations on the tree path between its two points.
+//  - Every held point other than its part's root gives one benchmark
+//    closure: misclosure T(benchmark) - known elevation; variance the sum
+//    over the tree path from the root.
+// In a part with a held point, loops plus benchmark closures equal the
+// degrees of freedom of its adjustment (observations minus unknowns).
+//
+// A part without any held point (outside what the adjustment passes in) is
+// still walked, rooted at its first point at T = 0: its loops are listed,
+// it has no benchmark closure.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "adjustment/network.h"
+
+namespace vorn::adjustment {
+
+// A closure is flagged when |misclosure| exceeds this many of its standard
+// deviations (a three-sigma test).
+inline constexpr double kClosureFlagRatio = 3.0;
+
+// The loop closed by one observation outside the spanning forest.
+struct LoopClosure {
+  std::size_t observation = 0;  // index of the closing observation
+  std::size_t from = 0;         // its points
+  std::size_t to = 0;
+  std::size_t sights = 0;       // observations in the loop, the closing one included
+  double misclosure = 0.0;      // T(from) + dh - T(to)
+  double deviation = 0.0;       // standard deviation of the misclosure
+  double ratio = 0.0;           // |misclosure| / deviation
+  bool flagged = false;         // ratio > kClosureFlagRatio
+};
+
+// The closure of the tree path from a part's root to another held point.
+struct BenchmarkClosure {
+  std::size_t root = 0;       // the part's root (a held point)
+  std::size_t benchmark = 0;  // the held point closed on
+  std::size_t sights = 0;     // observations on the tree path
+  double misclosure = 0.0;    // T(benchmark) - its known elevation
+  double deviation = 0.0;
+  double ratio = 0.0;
+  bool flagged = false;
+};
+
+struct Closures {
+  std::vector<LoopClosure> loops;            // in input order of the closing observation
+  std::vector<BenchmarkClosure> benchmarks;  // in the order of Network::held
+};
+
+// The closures of `network`. Time and memory are linear in points plus
+// observations (up to the inverse Ackermann factor of the union-find).
+Closures computeClosures(const Network& network);
+
+std::size_t countFlagged(const std::vector<LoopClosure>& loops);
+std::size_t countFlagged(const std::vector<BenchmarkClosure>& benchmarks);
+
+}  // namespace vorn::adjustment

@@ -1,0 +1,43 @@
+#include "levadj/robust_report.h"
+
+#include "common/records.h"
+#include "levadj/report.h"
+
+namespace levadj {
+
+using namespace vorn;
+using vorn::adjustment::Network;
+using vorn::adjustment::RobustReadjustment;
+
+namespace {
+
+const RecordFormat kRobustHeading("(/,' ROBUST READJUSTMENT (HUBER, K = 2.0):',I4,' ITERATIONS')");
+const RecordFormat kWeightedDownHeading("(/,' FROM         TO              RESIDUAL   FACTOR',/)");
+const RecordFormat kWeightedDownLine("(2(1X,A12),F12.4,F9.3)");
+const RecordFormat kNone("(' NONE')");
+const RecordFormat kTableHoldsReadjusted("(1X,A,' HOLDS THE READJUSTED ELEVATIONS')");
+
+}  // namespace
+
+void writeRobustReadjustment(RecordSink& report, const RobustReadjustment& robust, const Network& network,
+                             const std::vector<std::string>& names) {
+  report.write(kRobustHeading, {robust.iterations});
+  report.write(kWeightedDownHeading);
+  bool any = false;
+  for (std::size_t i = 0; i < network.observations.size(); ++i) {
+    if (!robust.result.observations[i].counted || !(robust.factor[i] < 1.0)) continue;
+    const auto& o = network.observations[i];
+    report.write(kWeightedDownLine, {fixedText(names[o.from], 12), fixedText(names[o.to], 12),
+                                     robust.result.observations[i].residual, robust.factor[i]});
+    any = true;
+  }
+  if (!any) report.write(kNone);
+  writeReadjustedElevations({&report}, names, robust.result);
+}
+
+void showRobustReadjustment(RecordSink& console, const RobustReadjustment& robust, const std::string& tableName) {
+  console.write(kRobustHeading, {robust.iterations});
+  console.write(kTableHoldsReadjusted, {std::string(trimRight(tableName))});
+}
+
+}  // namespace levadj
