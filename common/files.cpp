@@ -43,15 +43,19 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kEndOfFileMark = 0x1A;
 
-}  // namespace
-
-std::optional<InputFile> InputFile::openExisting(const std::string& path, std::size_t columns) {
-  // Opened without waiting, so that a FIFO with no writer is found and
-  // refused instead of blocking the program.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// Opens a regular file as a stream, without ever waiting on what the name
+// holds: a FIFO with no writer or reader would block the program for ever.
+// Anything but a regular file is refused ("not a regular file"), and a file
+// opened for writing is emptied only once it is known to be one. Reading,
+// a missing file gives nullptr; any other failure is an input/output
+// failure of `operation`.
+std::FILE* openRegularFile(const std::string& path, int flags, const char* operation) {
+  const bool writing = (flags & O_WRONLY) != 0;
+  int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throwIoFailure("open", path, errno);
+    if (!writing && (errno == ENOENT || errno == ENOTDIR)) return nullptr;
+    if (errno == ENXIO) throwIoFailure(operation, path, "not a regular file");
+    throwIoFailure(operation, path, errno);
   }
   struct stat st {};
   int err = 0;
@@ -59,17 +63,27 @@ std::optional<InputFile> InputFile::openExisting(const std::string& path, std::s
     err = errno;
   } else if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    throwIoFailure("open", path, "not a regular file");
+    throwIoFailure(operation, path, "not a regular file");
   } else {
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+    int fdFlags = ::fcntl(fd, F_GETFL);
+    if (((flags & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0) || fdFlags < 0 ||
+        ::fcntl(fd, F_SETFL, fdFlags & ~O_NONBLOCK) != 0)
+      err = errno;
   }
-  std::FILE* f = err == 0 ? ::fdopen(fd, "rb") : nullptr;
+  std::FILE* f = err == 0 ? ::fdopen(fd, writing ? "wb" : "rb") : nullptr;
   if (f == nullptr) {
     if (err == 0) err = errno;
     ::close(fd);
-    throwIoFailure("open", path, err);
+    throwIoFailure(operation, path, err);
   }
+  return f;
+}
+
+}  // namespace
+
+std::optional<InputFile> InputFile::openExisting(const std::string& path, std::size_t columns) {
+  std::FILE* f = openRegularFile(path, O_RDONLY, "open");
+  if (f == nullptr) return std::nullopt;
   // One character more than the columns kept (a CR that ends a line of
   // exactly `columns` characters is still seen as its line end), then the
   // block the file is read in.
@@ -229,31 +243,7 @@ OutputFile::OutputFile(std::FILE* file, std::string path) : file_(file), path_(s
 }
 
 OutputFile OutputFile::create(const std::string& path) {
-  // Opened without waiting and emptied only once it is known to be a
-  // regular file: a FIFO with no reader would block the program for ever.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == ENXIO) throwIoFailure("create", path, "not a regular file");
-    throwIoFailure("create", path, errno);
-  }
-  struct stat st {};
-  int err = 0;
-  if (::fstat(fd, &st) != 0) {
-    err = errno;
-  } else if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throwIoFailure("create", path, "not a regular file");
-  } else {
-    int flags = ::fcntl(fd, F_GETFL);
-    if (::ftruncate(fd, 0) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
-  }
-  std::FILE* f = err == 0 ? ::fdopen(fd, "wb") : nullptr;
-  if (f == nullptr) {
-    if (err == 0) err = errno;
-    ::close(fd);
-    throwIoFailure("create", path, err);
-  }
-  return OutputFile(f, path);
+  return OutputFile(openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, "create"), path);
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
