@@ -4,6 +4,7 @@
 
 #include "common/dialogue.h"
 #include "common/records.h"
+#include "leveling/questions.h"
 #include "leveling/report.h"
 
 namespace vorn::digconv {
@@ -42,7 +43,7 @@ double askMultiplier(Console& console, const RecordFormat& prompt, double guess)
 
 DataUnit askDataUnit(Console& console, RecordSink& results) {
   DataUnit data;
-  if (askChoice(console, kUnitsQuestion, '1', "12") == '2') data.unit = LengthUnit::Meters;
+  data.unit = askFeetOrMeters(console, kUnitsQuestion);
   data.name = std::string(lengthUnitName(data.unit));
   data.controlLetter = data.unit == LengthUnit::Meters ? 'M' : 'F';
   // Readings and elevations are in the same unit; the stadia constant is fixed.

@@ -1,5 +1,5 @@
 #include "common/dialogue.h"
-#include "digconv/flow.h"
+#include "digconv/digconv.h"
 #include "digconv/help.h"
 
 int main(int argc, char** argv) {

@@ -44,11 +44,11 @@ bool completeSetup(const TdsSetup& setup, RunState& run, RecordSink& observation
   const TdsSight& bs = setup.backsight;
   const TdsSight& fs = setup.foresight;
 
-  ++run.stationCounter;
+  ++run.setupCounter;
   const std::string turningPoint = turningPointName(run.turningPointCounter);
   ++run.turningPointCounter;
   run.lastTurningPointName = turningPoint;
-  writeSetupStart(observations, setupName(run.stationCounter));
+  writeSetupStart(observations, setupName(run.setupCounter));
 
   writePointRecord(observations, bs.pointName == kNoPointName ? run.previousPointName : bs.pointName);
   observations.write(kBacksightRemark, {bs.distance, bs.fieldValue, bs.lineName});

@@ -19,7 +19,7 @@ struct RunState {
   std::int32_t turningPointCounter;  // number of the next turning-point name
   PointNumbering numbering;
   std::string previousPointName;     // the backsight point of a sight without point field
-  std::int32_t stationCounter = 0;   // every complete setup
+  std::int32_t setupCounter = 0;   // every complete setup
   std::int32_t setupNumber = 0;      // every valid setup
   double runningElevation;
   double backsightDistanceSum = 0;

@@ -162,9 +162,14 @@ bool SetupReader::readLine() {
 
 namespace {
 
+// A TDS sight holds its reading and its distance only. Its wires are put
+// where a three-wire sight of stadia constant 100 reads them: half a
+// percent of the distance above and below the reading.
+constexpr double kWireOffsetPerDistance = 0.005;
+
 void deriveWires(TdsSight& sight) {
-  sight.upper = sight.reading + 0.005 * sight.distance;
-  sight.lower = sight.reading - 0.005 * sight.distance;
+  sight.upper = sight.reading + kWireOffsetPerDistance * sight.distance;
+  sight.lower = sight.reading - kWireOffsetPerDistance * sight.distance;
 }
 
 void takeFields(TdsSight& sight, const TdsLine& line) {

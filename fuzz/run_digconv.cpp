@@ -6,7 +6,7 @@
 // .CTL as they were; a completed run rewrites the control file.
 #include <string>
 
-#include "digconv/flow.h"
+#include "digconv/digconv.h"
 #include "program_run.h"
 
 namespace {

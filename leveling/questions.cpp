@@ -35,6 +35,25 @@ std::int32_t askTurningPointSuffix(Console& console, const RecordFormat& prompt)
   }
 }
 
+LengthUnit askFeetYardsOrMeters(Console& console, const RecordFormat& question) {
+  const char accepted[] = {kFeetChoice, kYardsChoice, kMetersOfThreeChoice};
+  switch (askChoice(console, question, kFeetChoice, std::string_view(accepted, sizeof accepted))) {
+    case kYardsChoice:
+      return LengthUnit::Yards;
+    case kMetersOfThreeChoice:
+      return LengthUnit::Meters;
+    default:
+      return LengthUnit::Feet;
+  }
+}
+
+LengthUnit askFeetOrMeters(Console& console, const RecordFormat& question) {
+  const char accepted[] = {kFeetChoice, kMetersOfTwoChoice};
+  return askChoice(console, question, kFeetChoice, std::string_view(accepted, sizeof accepted)) == kMetersOfTwoChoice
+             ? LengthUnit::Meters
+             : LengthUnit::Feet;
+}
+
 double askStadiaConstant(Console& console) {
   return askNumberWithDefault(console, kStadiaQuestion, kDefaultStadiaConstant, kStadiaAnswerLength,
                               [](double k) { return k >= kLowestStadiaConstant && k <= kHighestStadiaConstant; });

@@ -19,6 +19,20 @@ namespace vorn {
 // smaller suffix first.
 std::int32_t askTurningPointSuffix(Console& console, const RecordFormat& prompt);
 
+// The numbered answers of the unit questions: TRIRED's offer (1) FT,
+// (2) YARDS and (3) METERS; the converters' (1) FT and (2) METERS. Enter
+// is feet in both.
+inline constexpr char kFeetChoice = '1';
+inline constexpr char kYardsChoice = '2';
+inline constexpr char kMetersOfThreeChoice = '3';
+inline constexpr char kMetersOfTwoChoice = '2';
+
+// TRIRED's units question: feet, yards or meters.
+LengthUnit askFeetYardsOrMeters(Console& console, const RecordFormat& question);
+
+// The converters' units question: feet or meters.
+LengthUnit askFeetOrMeters(Console& console, const RecordFormat& question);
+
 // The stadia constant, 49 to 501; an empty answer keeps 100.
 double askStadiaConstant(Console& console);
 

@@ -64,7 +64,7 @@ Dialogue askNaming(Console& console) {
 }
 
 ReductionSettings askUnitsAndStadia(Console& console, RecordSink& results) {
-  const LengthUnit unit = askChoice(console, kUnitsQuestion, '1', "12") == '1' ? LengthUnit::Feet : LengthUnit::Meters;
+  const LengthUnit unit = askFeetOrMeters(console, kUnitsQuestion);
   ReductionSettings settings = settingsForUnits(unit, unit);
   settings.curvatureCoefficient = 0.0;
   settings.collimationPer100 = 0.0;

@@ -8,7 +8,7 @@
 #include "common/dialogue.h"
 #include "common/files.h"
 #include "common/records.h"
-#include "least_squares.h"
+#include "difference_file.h"
 #include "leveling/fieldbook.h"
 #include "leveling/obsctl.h"
 #include "leveling/profile_svg.h"
@@ -59,21 +59,10 @@ JobFiles jobFiles(std::string_view jobName) {
   return files;
 }
 
-LengthUnit unitOfChoice(char choice) {
-  switch (choice) {
-    case '2':
-      return LengthUnit::Yards;
-    case '3':
-      return LengthUnit::Meters;
-    default:
-      return LengthUnit::Feet;
-  }
-}
-
 // The six questions; the units and stadia lines go to the results file.
 ReductionSettings askSettings(Console& console, RecordSink& results) {
-  LengthUnit rodUnit = unitOfChoice(askChoice(console, kRodUnitQuestion, '1', "123"));
-  LengthUnit elevationUnit = unitOfChoice(askChoice(console, kElevationUnitQuestion, '1', "123"));
+  LengthUnit rodUnit = askFeetYardsOrMeters(console, kRodUnitQuestion);
+  LengthUnit elevationUnit = askFeetYardsOrMeters(console, kElevationUnitQuestion);
   ReductionSettings settings = settingsForUnits(rodUnit, elevationUnit);
   writeUnitsLine({&results}, settings.rodUnitName, settings.elevationUnitName);
 

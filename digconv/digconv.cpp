@@ -1,4 +1,4 @@
-#include "digconv/flow.h"
+#include "digconv/digconv.h"
 
 #include <optional>
 #include <string>

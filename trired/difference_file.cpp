@@ -1,4 +1,4 @@
-#include "least_squares.h"
+#include "difference_file.h"
 
 #include <optional>
 
