@@ -25,9 +25,6 @@ const RecordFormat kControlHeader("('G 00 ',A)");
 const RecordFormat kControlPointRecords("('G 01 ',A8,1X,A8,46X,A1,/,'G 02',27X,F11.4)");
 const RecordFormat kElevationMismatch("(' 2ND OCCURENCE OF ',A,' ELEV. MISMATCH OF ',F8.3,' 1ST USED')");
 const RecordFormat kBlankBenchmark("(' BENCHMARK WITHOUT A NAME AT ELEVATION',F10.3,' LEFT OUT OF THE CONTROL FILE')");
-const RecordFormat kCannotOpen("(' CANNOT OPEN ',A,' - STARTING OVER')");
-const RecordFormat kAppendOrOverwrite(
-    "(' DO YOU WANT TO (1) APPEND TO OR (2) OVERWRITE',/,' THE .OBS AND .CTL FILES? <1>')");
 
 const RecordFormat kControlKindAndName("(A4,1X,A8)");
 const RecordFormat kControlKindAndElevation("(A4,27X,F11.4)");
@@ -177,55 +174,51 @@ std::string reasonText(int errorNumber) {
   return reason;
 }
 
-void writeCannotOpen(Console& console, const std::string& path, const std::string& reason) {
-  console.write(kCannotOpen, {path + ": " + reason});
-}
-
-// The replacement of one file of the pair, or nothing (said on the
-// console) when its name holds something other than a regular file or the
+// The replacement of one file of the pair, or nothing with `failure` set
+// when its name holds something other than a regular file or the
 // replacement cannot be created.
-std::optional<ReplacementFile> replacementOf(Console& console, const std::string& path) {
+std::optional<ReplacementFile> replacementOf(const std::string& path, PairFailure& failure) {
   if (fileKind(path) == FileKind::Other) {
-    writeCannotOpen(console, path, "NOT A REGULAR FILE");
+    failure = PairFailure{path, "NOT A REGULAR FILE"};
     return std::nullopt;
   }
   std::optional<ReplacementFile> file = ReplacementFile::tryCreate(path);
-  if (!file) writeCannotOpen(console, path, reasonText(errno));
+  if (!file) failure = PairFailure{path, reasonText(errno)};
   return file;
 }
 
 }  // namespace
 
-std::optional<ObservationFiles> openObservationFiles(Console& console, std::string_view observationName,
-                                                     std::string_view controlName, const RecordFormat& header,
-                                                     std::string_view jobName) {
+std::optional<ObservationFiles> createObservationFiles(std::string_view observationName,
+                                                       std::string_view controlName, PairFailure& failure) {
   std::string controlPath(trimBlanks(controlName));
   std::string observationPath(trimBlanks(observationName));
-  std::optional<ReplacementFile> control = replacementOf(console, controlPath);
+  std::optional<ReplacementFile> control = replacementOf(controlPath, failure);
   if (!control) return std::nullopt;
-  std::optional<ReplacementFile> observations = replacementOf(console, observationPath);
+  std::optional<ReplacementFile> observations = replacementOf(observationPath, failure);
   if (!observations) return std::nullopt;
+  return ObservationFiles{ObservationMode::New, fixedText(controlName, kFileNameLength), std::move(*observations),
+                          std::move(*control), ControlPoints{}};
+}
 
-  ObservationMode mode = ObservationMode::New;
-  ControlPoints points;
-  if (fileExists(observationPath)) {
-    mode = askChoice(console, kAppendOrOverwrite, '1', "12") == '1' ? ObservationMode::Append
-                                                                     : ObservationMode::Overwrite;
+bool startObservationFiles(ObservationFiles& files, ObservationMode mode, const RecordFormat& header,
+                           std::string_view jobName, PairFailure& failure) {
+  files.mode = mode;
+  if (mode != ObservationMode::Append) {
+    files.observations.write(header, {jobName});
+    return true;
   }
-  if (mode == ObservationMode::Append) {
-    if (std::optional<InputFile> oldControl = InputFile::openExisting(controlPath))
-      points = readControlPoints(*oldControl);
-    std::optional<InputFile> oldObservations = InputFile::openExisting(observationPath);
-    if (!oldObservations) {  // gone since it was seen
-      writeCannotOpen(console, observationPath, reasonText(ENOENT));
-      return std::nullopt;
-    }
-    carryObservationsOver(*oldObservations, *observations);
-  } else {
-    observations->write(header, {jobName});
+  const std::string controlPath(trimBlanks(files.controlName));
+  const std::string& observationPath = files.observations.path();
+  if (std::optional<InputFile> oldControl = InputFile::openExisting(controlPath))
+    files.controlPoints = readControlPoints(*oldControl);
+  std::optional<InputFile> oldObservations = InputFile::openExisting(observationPath);
+  if (!oldObservations) {  // gone since it was seen
+    failure = PairFailure{observationPath, reasonText(ENOENT)};
+    return false;
   }
-  return ObservationFiles{mode, fixedText(controlName, kFileNameLength), std::move(*observations),
-                          std::move(*control), std::move(points)};
+  carryObservationsOver(*oldObservations, files.observations);
+  return true;
 }
 
 void writeControlFile(ObservationFiles& files, char unitLetter) {

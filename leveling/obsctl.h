@@ -108,17 +108,27 @@ struct ObservationFiles {
   ControlPoints controlPoints;   // the old benchmarks when appending
 };
 
-// Opens the job's pair of files (names of 20 characters, used without
-// their blanks) and settles the mode: without an observation file the run
-// is new; with one the user is asked whether to append or overwrite. When
-// appending, the old control points are read and the old observation
-// records carried over; otherwise the observation file starts with the
-// header, written with `header` and the job name. Gives nothing when
-// either file cannot be opened or created (a name that holds a folder, a
-// FIFO or a device included), after saying which and why on the console.
-std::optional<ObservationFiles> openObservationFiles(Console& console, std::string_view observationName,
-                                                     std::string_view controlName, const RecordFormat& header,
-                                                     std::string_view jobName);
+// Why a file of the pair cannot be used: its name (as opened) and the
+// reason, in the upper case of the console.
+struct PairFailure {
+  std::string path;
+  std::string reason;
+};
+
+// Creates the replacements of the job's pair of files (names of 20
+// characters, used without their blanks), the run still new. Gives
+// nothing, with `failure` set, when either file cannot be opened or
+// created (a name that holds a folder, a FIFO or a device included).
+std::optional<ObservationFiles> createObservationFiles(std::string_view observationName,
+                                                       std::string_view controlName, PairFailure& failure);
+
+// Starts the new observation file in the mode chosen: when appending, the
+// old control points are read and the old observation records carried
+// over; otherwise it starts with the header, written with `header` and the
+// job name. False, with `failure` set, when the old observation file is
+// gone.
+bool startObservationFiles(ObservationFiles& files, ObservationMode mode, const RecordFormat& header,
+                           std::string_view jobName, PairFailure& failure);
 
 // Writes the new control file: G 00 with its own name, then a G 01 / G 02
 // pair per control point with the unit letter ('F' or 'M').

@@ -10,6 +10,14 @@ namespace vorn {
 
 namespace {
 
+const RecordFormat kCannotOpen("(' CANNOT OPEN ',A,' - STARTING OVER')");
+const RecordFormat kAppendOrOverwrite(
+    "(' DO YOU WANT TO (1) APPEND TO OR (2) OVERWRITE',/,' THE .OBS AND .CTL FILES? <1>')");
+
+}  // namespace
+
+namespace {
+
 const RecordFormat kSmallerSuffix("(/,' USE A SMALLER SUFFIX !!!!! <100000',/)");
 const RecordFormat kStadiaQuestion("(' INPUT STADIA CONSTANT <100>')");
 const RecordFormat kClosingQuestion(
@@ -33,6 +41,23 @@ std::int32_t askTurningPointSuffix(Console& console, const RecordFormat& prompt)
       return suffix;
     }
   }
+}
+
+std::optional<ObservationFiles> openObservationFiles(Console& console, std::string_view observationName,
+                                                     std::string_view controlName, const RecordFormat& header,
+                                                     std::string_view jobName) {
+  PairFailure failure;
+  std::optional<ObservationFiles> files = createObservationFiles(observationName, controlName, failure);
+  ObservationMode mode = ObservationMode::New;
+  if (files && fileExists(files->observations.path())) {
+    mode = askChoice(console, kAppendOrOverwrite, '1', "12") == '1' ? ObservationMode::Append
+                                                                     : ObservationMode::Overwrite;
+  }
+  if (!files || !startObservationFiles(*files, mode, header, jobName, failure)) {
+    console.write(kCannotOpen, {failure.path + ": " + failure.reason});
+    return std::nullopt;
+  }
+  return files;
 }
 
 LengthUnit askFeetYardsOrMeters(Console& console, const RecordFormat& question) {

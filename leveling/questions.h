@@ -10,9 +10,19 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/records.h"
+#include "leveling/obsctl.h"
 #include "leveling/reduction.h"
 
 namespace vorn {
+
+// Opens the job's pair of files for a run (createObservationFiles) and
+// settles the mode: without an observation file the run is new; with one
+// the user is asked whether to append or overwrite
+// (startObservationFiles). Gives nothing when either file cannot be opened
+// or created, after saying which and why on the console.
+std::optional<ObservationFiles> openObservationFiles(Console& console, std::string_view observationName,
+                                                     std::string_view controlName, const RecordFormat& header,
+                                                     std::string_view jobName);
 
 // The starting number of automatic turning-point names, 1 to 99999: read
 // straight from the console; below 1 asks again, above 99999 says to use a

@@ -1,4 +1,5 @@
 #include "leveling/obsctl.h"
+#include "leveling/questions.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
