@@ -34,10 +34,7 @@ RunState::RunState(std::int32_t suffix, std::string_view startName, double start
       previousPointName(fixedText(startName, kNameLength)),
       runningElevation(startElevation) {}
 
-std::string turningPointName(std::int32_t n) {
-  IntegerText digits = integerText(n);
-  return fixedText("TP" + digits.text.substr(0, static_cast<std::size_t>(digits.width)), kNameLength);
-}
+std::string turningPointName(std::int32_t n) { return numberedName("TP", n); }
 
 bool completeSetup(const TdsSetup& setup, RunState& run, RecordSink& observations, Console& console,
                    RecordSink& results) {

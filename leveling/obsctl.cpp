@@ -114,10 +114,14 @@ ControlPoints readControlPoints(InputFile& controlFile) {
 
 // ---- Records ----
 
-std::string setupName(std::int32_t setupNumber) {
-  IntegerText digits = integerText(setupNumber);
-  return listName("OC" + digits.text.substr(0, static_cast<std::size_t>(digits.width)));
+std::string numberedName(std::string_view prefix, std::int32_t counter) {
+  IntegerText digits = integerText(counter);
+  std::string name(trimRight(prefix));
+  name.append(digits.text, 0, static_cast<std::size_t>(digits.width));
+  return listName(name);
 }
+
+std::string setupName(std::int32_t setupNumber) { return numberedName("OC", setupNumber); }
 
 void writeSetupStart(RecordSink& observations, std::string_view name) {
   observations.write(kSetupRecords, {name, 0.0});

@@ -72,6 +72,10 @@ extern const RecordFormat kTopconObservationHeader;
 // "OC" and the digits of the setup's number, in 8 characters.
 std::string setupName(std::int32_t setupNumber);
 
+// A name made of a prefix (without its trailing blanks) and the digits of
+// a counter, as the records hold it: "TP" and 101 give "TP101   ".
+std::string numberedName(std::string_view prefix, std::int32_t counter);
+
 // S 00 and S 01 of a setup.
 void writeSetupStart(RecordSink& observations, std::string_view setupName);
 // O 00 of a sighted point.

@@ -232,12 +232,7 @@ Ending convert(Console& console, const Dialogue& dialogue) {
 
 }  // namespace
 
-std::string turningPointName(std::string_view prefix, std::int32_t counter) {
-  IntegerText digits = integerText(counter);
-  std::string name(trimRight(prefix));
-  name.append(digits.text, 0, static_cast<std::size_t>(digits.width));
-  return fixedText(name, kObservationNameLength);
-}
+std::string turningPointName(std::string_view prefix, std::int32_t counter) { return numberedName(prefix, counter); }
 
 void run(Console& console) {
   for (;;) {
