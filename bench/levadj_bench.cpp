@@ -96,8 +96,8 @@ const NormalMatrix& normalMatrix() {
   static NormalMatrix m = [] {
     NormalMatrix n;
     std::optional<vorn::InputFile> file = vorn::InputFile::openExisting(folder().file("SURVEY.ZZZ"));
-    levadj::PointIndex points;
-    levadj::ObservationSet set = levadj::readLeastSquaresFile(*file, points);
+    vorn::levadj::PointIndex points;
+    vorn::levadj::ObservationSet set = vorn::levadj::readLeastSquaresFile(*file, points);
     n.network = std::move(set.network);
     n.network.held = {HeldPoint{static_cast<std::size_t>(points.find("J0-0", set.pointNames)), 100.0}};
     n.layout = layoutAdjustment(n.network, findNetworkParts(n.network));

@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::optional<vorn::InputFile> in = vorn::InputFile::openExisting(file.path());
   check(in.has_value());
-  levadj::PointIndex points;
-  levadj::ObservationSet set =
-      leastSquares ? levadj::readLeastSquaresFile(*in, points) : levadj::readObservationFile(*in, points);
+  vorn::levadj::PointIndex points;
+  vorn::levadj::ObservationSet set =
+      leastSquares ? vorn::levadj::readLeastSquaresFile(*in, points) : vorn::levadj::readObservationFile(*in, points);
 
   const auto& network = set.network;
   check(network.pointCount == set.pointNames.size());

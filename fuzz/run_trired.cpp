@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   answers += "0.001\n1252.35\n";
 
   std::string console;
-  vorn::fuzz::runFlow(trired::run, answers, console);
+  vorn::fuzz::runFlow(vorn::trired::run, answers, console);
   std::string after = vorn::fuzz::readFile("SURVEY.ZZZ");
   check(after == kOldLeastSquares || after.compare(0, kOldKept.size(), kOldKept) == 0);
   if (console.find("NO FILES UPDATED") != std::string::npos) check(after == kOldLeastSquares);

@@ -5,9 +5,8 @@
 
 #include "common/records.h"
 
-namespace levadj {
+namespace vorn::levadj {
 
-using namespace vorn;
 using vorn::adjustment::BenchmarkClosure;
 using vorn::adjustment::Closures;
 using vorn::adjustment::LoopClosure;
@@ -84,4 +83,4 @@ void showFlaggedClosures(RecordSink& console, const Closures& closures, const st
                           shownCount(closures.benchmarks.size()), shownCount(countFlagged(closures.benchmarks))});
 }
 
-}  // namespace levadj
+}  // namespace vorn::levadj

@@ -8,7 +8,7 @@
 #include "adjustment/closures.h"
 #include "common/console.h"
 
-namespace levadj {
+namespace vorn::levadj {
 
 // Both lists, each under its heading (" NONE" under an empty one).
 void writeClosures(vorn::RecordSink& report, const vorn::adjustment::Closures& closures,
@@ -18,4 +18,4 @@ void writeClosures(vorn::RecordSink& report, const vorn::adjustment::Closures& c
 void showFlaggedClosures(vorn::RecordSink& console, const vorn::adjustment::Closures& closures,
                          const std::vector<std::string>& names);
 
-}  // namespace levadj
+}  // namespace vorn::levadj

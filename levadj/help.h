@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace levadj {
+namespace vorn::levadj {
 
 inline constexpr std::string_view kHelp =
     "levadj - adjust the job's leveling network by least squares\n"
@@ -22,4 +22,4 @@ inline constexpr std::string_view kHelp =
     "Exit status: 0 after a completed run, 1 after a stop on one of its own\n"
     "messages, 2 after an input/output failure (one line on standard error).\n";
 
-}  // namespace levadj
+}  // namespace vorn::levadj

@@ -19,9 +19,8 @@
 #include "leveling/obsctl.h"
 #include "leveling/reduction.h"
 
-namespace levadj {
+namespace vorn::levadj {
 
-using namespace vorn;
 using vorn::adjustment::AdjustmentLayout;
 using vorn::adjustment::AdjustmentResult;
 using vorn::adjustment::Closures;
@@ -296,4 +295,4 @@ void run(Console& console) {
   if (robust) showRobustReadjustment(console, *robust, files.tableName);
 }
 
-}  // namespace levadj
+}  // namespace vorn::levadj

@@ -7,10 +7,10 @@
 
 #include "common/console.h"
 
-namespace levadj {
+namespace vorn::levadj {
 
 // The whole program, from the banner to the point where the ordinary stop
 // follows.
 void run(vorn::Console& console);
 
-}  // namespace levadj
+}  // namespace vorn::levadj

@@ -2,4 +2,4 @@
 #include "help.h"
 #include "levadj.h"
 
-int main(int argc, char** argv) { return vorn::runProgram(argc, argv, {"levadj", levadj::kHelp}, levadj::run); }
+int main(int argc, char** argv) { return vorn::runProgram(argc, argv, {"levadj", vorn::levadj::kHelp}, vorn::levadj::run); }

@@ -8,9 +8,8 @@
 #include "common/freeformat.h"
 #include "common/records.h"
 
-namespace levadj {
+namespace vorn::levadj {
 
-using namespace vorn;
 
 namespace {
 
@@ -255,4 +254,4 @@ ObservationSet readObservationFile(InputFile& file, PointIndex& points) {
   return set;
 }
 
-}  // namespace levadj
+}  // namespace vorn::levadj

@@ -13,7 +13,7 @@
 #include "adjustment/network.h"
 #include "common/files.h"
 
-namespace levadj {
+namespace vorn::levadj {
 
 struct LeftOutLine {
   std::int32_t line = 0;
@@ -76,4 +76,4 @@ ObservationSet readLeastSquaresFile(vorn::InputFile& file, PointIndex& points);
 // mean foresight middle reading.
 ObservationSet readObservationFile(vorn::InputFile& file, PointIndex& points);
 
-}  // namespace levadj
+}  // namespace vorn::levadj

@@ -6,9 +6,8 @@
 #include "levadj/closure_report.h"
 #include "levadj/robust_report.h"
 
-namespace levadj {
+namespace vorn::levadj {
 
-using namespace vorn;
 using vorn::adjustment::AdjustmentResult;
 using vorn::adjustment::AdjustmentStatistics;
 using vorn::adjustment::Network;
@@ -195,4 +194,4 @@ void writeElevationTable(RecordSink& csv, const std::vector<std::string>& names,
   }
 }
 
-}  // namespace levadj
+}  // namespace vorn::levadj

@@ -14,7 +14,7 @@
 #include "common/console.h"
 #include "levadj/observations.h"
 
-namespace levadj {
+namespace vorn::levadj {
 
 // How the adjustment was held.
 enum class Datum { Benchmarks, ArbitraryPoints };
@@ -59,4 +59,4 @@ void writeElevationTable(vorn::RecordSink& csv, const std::vector<std::string>& 
 // read it: 0.0023, -1.5000.
 std::string tableNumber(double value);
 
-}  // namespace levadj
+}  // namespace vorn::levadj

@@ -3,9 +3,8 @@
 #include "common/records.h"
 #include "levadj/report.h"
 
-namespace levadj {
+namespace vorn::levadj {
 
-using namespace vorn;
 using vorn::adjustment::Network;
 using vorn::adjustment::RobustReadjustment;
 
@@ -40,4 +39,4 @@ void showRobustReadjustment(RecordSink& console, const RobustReadjustment& robus
   console.write(kTableHoldsReadjusted, {std::string(trimRight(tableName))});
 }
 
-}  // namespace levadj
+}  // namespace vorn::levadj

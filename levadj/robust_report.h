@@ -10,7 +10,7 @@
 #include "adjustment/robust.h"
 #include "common/console.h"
 
-namespace levadj {
+namespace vorn::levadj {
 
 void writeRobustReadjustment(vorn::RecordSink& report, const vorn::adjustment::RobustReadjustment& robust,
                              const vorn::adjustment::Network& network, const std::vector<std::string>& names);
@@ -19,4 +19,4 @@ void writeRobustReadjustment(vorn::RecordSink& report, const vorn::adjustment::R
 void showRobustReadjustment(vorn::RecordSink& console, const vorn::adjustment::RobustReadjustment& robust,
                             const std::string& tableName);
 
-}  // namespace levadj
+}  // namespace vorn::levadj

@@ -4,9 +4,8 @@
 
 #include "common/records.h"
 
-namespace trired {
+namespace vorn::trired {
 
-using namespace vorn;
 
 namespace {
 
@@ -66,4 +65,4 @@ void writeDifferenceRecord(RecordSink& file, const StationEntry& from, const Sta
   file.write(kDifferenceRecord, {from.name, to.name, difference.difference, difference.errorEstimate});
 }
 
-}  // namespace trired
+}  // namespace vorn::trired

@@ -8,7 +8,7 @@
 #include "common/files.h"
 #include "leveling/reduction.h"
 
-namespace trired {
+namespace vorn::trired {
 
 // Creates the file empty when it does not exist; an existing file is left
 // as it is.
@@ -28,4 +28,4 @@ bool errorEstimateFitsRecord(double errorEstimate);
 void writeDifferenceRecord(vorn::RecordSink& file, const vorn::StationEntry& from, const vorn::StationEntry& to,
                            const vorn::StationDifference& difference);
 
-}  // namespace trired
+}  // namespace vorn::trired

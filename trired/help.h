@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace trired {
+namespace vorn::trired {
 
 inline constexpr std::string_view kHelp =
     "trired - reduce a three-wire leveling field book\n"
@@ -21,4 +21,4 @@ inline constexpr std::string_view kHelp =
     "Exit status: 0 after a completed run, 1 after a stop on one of its own\n"
     "messages, 2 after an input/output failure (one line on standard error).\n";
 
-}  // namespace trired
+}  // namespace vorn::trired

@@ -2,4 +2,4 @@
 #include "trired.h"
 #include "trired/help.h"
 
-int main(int argc, char** argv) { return vorn::runProgram(argc, argv, {"trired", trired::kHelp}, trired::run); }
+int main(int argc, char** argv) { return vorn::runProgram(argc, argv, {"trired", vorn::trired::kHelp}, vorn::trired::run); }

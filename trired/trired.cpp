@@ -16,9 +16,8 @@
 #include "leveling/reduction.h"
 #include "leveling/report.h"
 
-namespace trired {
+namespace vorn::trired {
 
-using namespace vorn;
 
 namespace {
 
@@ -231,4 +230,4 @@ void run(Console& console) {
             PictureCaption{"TRIRED", *jobName, fieldBookPath, settings.elevationUnit});
 }
 
-}  // namespace trired
+}  // namespace vorn::trired

@@ -6,10 +6,10 @@
 
 #include "common/console.h"
 
-namespace trired {
+namespace vorn::trired {
 
 // The whole program, from the banner to the point where the ordinary stop
 // follows.
 void run(vorn::Console& console);
 
-}  // namespace trired
+}  // namespace vorn::trired
