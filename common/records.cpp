@@ -391,12 +391,13 @@ void renderFixed(double value, int width, int decimals, std::string& out) {
 }
 
 bool fitsField(double value, int width, int decimals) {
-  // Below 10^k a value has at most k + 1 digits before the point after
-  // rounding: with a sign, the point and the decimals it always fits when
-  // k <= w - d - 3, and nothing need be rendered.
+  // Beside a sign, the point and d decimals, Fw.d has m = w - d - 2
+  // positions for integer digits. A value below 10^m - 1 rounds to less
+  // than 10^m, at most m digits: it always fits, and nothing need be
+  // rendered.
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-  const int k = width - decimals - 3;
-  if (k >= 0 && k < static_cast<int>(std::size(kPowersOfTen)) && std::fabs(value) < kPowersOfTen[k]) return true;
+  const int m = width - decimals - 2;
+  if (m >= 1 && m < static_cast<int>(std::size(kPowersOfTen)) && std::fabs(value) < kPowersOfTen[m] - 1.0) return true;
   std::string field;
   renderFixed(value, width, decimals, field);
   return field.find('*') == std::string::npos;
