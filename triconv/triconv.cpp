@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/records.h"
 #include "leveling/fieldbook.h"
+#include "leveling/fieldbook_reader.h"
 #include "leveling/obsctl.h"
 #include "leveling/profile_svg.h"
 #include "leveling/questions.h"
@@ -78,13 +79,9 @@ ReductionSettings askUnitsAndStadia(Console& console, RecordSink& results) {
 // The name of the foresight point of the setup just read: the next line's
 // name when it is a Station line, otherwise the next turning point's. The
 // next line is read again by the walk in its turn.
-std::string foresightPointName(InputFile& book, TurningPoints& turningPoints) {
-  std::string_view next;
-  if (book.readLine(next)) {
-    std::string_view station = stationLineItem(next);
-    book.pushBack();
-    if (!station.empty()) return fixedText(station.substr(0, kObservationNameLength), kObservationNameLength);
-  }
+std::string foresightPointName(FieldBookReader& reader, TurningPoints& turningPoints) {
+  std::string_view station = reader.nextStationName();
+  if (!station.empty()) return fixedText(station.substr(0, kObservationNameLength), kObservationNameLength);
   return turningPointName(turningPoints.prefix, turningPoints.counter++);
 }
 
@@ -124,27 +121,22 @@ void reportRun(Console& console, RecordSink& results, const LevelRun& run, const
 std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, ReplacementFile& results,
                                       ObservationFiles& files, const ReductionSettings& settings,
                                       TurningPoints& turningPoints, RunProfile& profile) {
-  std::int32_t lineNumber = 0;
-  std::string_view line;
-  FieldLine start;
-  while (start.kind != FieldLineKind::Start) {
-    if (!book.readLine(line)) {
-      writeNoStartLine({&console});
-      return std::nullopt;
-    }
-    ++lineNumber;
-    start = classifyStartSearchLine(line);
+  FieldBookReader reader(book);
+  if (!reader.findStart()) {
+    writeNoStartLine({&console});
+    return std::nullopt;
   }
-  if (!elevationFitsControlRecord(start.elevation)) stopOnInputError(console, results, lineNumber, line);
+  const FieldLine& start = reader.line();
+  if (!elevationFitsControlRecord(start.elevation))
+    stopOnInputError(console, results, reader.lineNumber(), reader.text());
   LevelRun run = openRun(start.item, start.elevation);
   profile = startProfile(start.item, start.elevation);
   std::string backsightName = fixedText(run.stations.front().name, kObservationNameLength);
   registerStartPoint(files.controlPoints, console, backsightName, start.elevation);
 
   std::int32_t setupCounter = 0;
-  while (book.readLine(line)) {
-    ++lineNumber;
-    FieldLine fieldLine = classifyRunLine(line);
+  while (reader.next()) {
+    const FieldLine& fieldLine = reader.line();
     if (fieldLine.kind == FieldLineKind::Ignored) continue;
     if (fieldLine.kind == FieldLineKind::Station) {
       recordStation(run, fieldLine.item);
@@ -153,13 +145,12 @@ std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, Replace
     }
     if (fieldLine.kind == FieldLineKind::Malformed || !wiresFitRecord(fieldLine.backsight) ||
         !wiresFitRecord(fieldLine.foresight))
-      stopOnInputError(console, results, lineNumber, line);
-    // A setup that fails its wire checks ends the run before the look-ahead
-    // reuses the line: its records would go nowhere, as the observation file
-    // is kept only when the run completes.
+      stopOnInputError(console, results, reader.lineNumber(), reader.text());
+    // A setup that fails its wire checks ends the run: its records would go
+    // nowhere, as the observation file is kept only when the run completes.
     if (!setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight))
-      stopOnInputError(console, results, lineNumber, line);
-    std::string foresightName = foresightPointName(book, turningPoints);
+      stopOnInputError(console, results, reader.lineNumber(), reader.text());
+    std::string foresightName = foresightPointName(reader, turningPoints);
     writeSetupRecords(files.observations, setupName(++setupCounter), backsightName, fieldLine.backsight,
                       foresightName, fieldLine.foresight);
     backsightName = std::move(foresightName);

@@ -10,6 +10,7 @@
 #include "common/records.h"
 #include "difference_file.h"
 #include "leveling/fieldbook.h"
+#include "leveling/fieldbook_reader.h"
 #include "leveling/obsctl.h"
 #include "leveling/profile_svg.h"
 #include "leveling/questions.h"
@@ -82,10 +83,6 @@ ReductionSettings askSettings(Console& console, RecordSink& results) {
   return settings;
 }
 
-void countLine(std::int32_t& lineNumber) {
-  if (lineNumber < std::numeric_limits<std::int32_t>::max()) ++lineNumber;
-}
-
 // The input-error stop: the message with the line, the report as far as
 // it got put in place, and the stop on failure.
 [[noreturn]] void stopOnInputError(Console& console, ReplacementFile& results, std::int32_t lineNumber,
@@ -107,42 +104,39 @@ bool lastDifferenceFitsRecord(const LevelRun& run, const ReductionSettings& sett
 // the job's records cannot hold, is the input-error stop.
 std::optional<LevelRun> walkFieldBook(Console& console, ReplacementFile& results, InputFile& book,
                                       const ReductionSettings& settings, RunProfile& profile) {
-  std::int32_t lineNumber = 0;
-  std::string_view line;
-  FieldLine start;
-  do {
-    if (!book.readLine(line)) {
-      writeNoStartLine({&console});
-      return std::nullopt;
-    }
-    countLine(lineNumber);
-    start = classifyStartSearchLine(line);
-  } while (start.kind != FieldLineKind::Start);
-  if (!elevationFitsControlRecord(start.elevation)) stopOnInputError(console, results, lineNumber, line);
+  FieldBookReader reader(book);
+  if (!reader.findStart()) {
+    writeNoStartLine({&console});
+    return std::nullopt;
+  }
+  const FieldLine& start = reader.line();
+  if (!elevationFitsControlRecord(start.elevation))
+    stopOnInputError(console, results, reader.lineNumber(), reader.text());
   LevelRun run = openRun(start.item, start.elevation);
   profile = startProfile(start.item, start.elevation);
 
   LevelSetup setup;
-  while (book.readLine(line)) {
-    countLine(lineNumber);
-    FieldLine fieldLine = classifyRunLine(line);
+  while (reader.next()) {
+    const FieldLine& fieldLine = reader.line();
     if (fieldLine.kind == FieldLineKind::Station) {
       recordStation(run, fieldLine.item);
-      if (!lastDifferenceFitsRecord(run, settings)) stopOnInputError(console, results, lineNumber, line);
+      if (!lastDifferenceFitsRecord(run, settings))
+        stopOnInputError(console, results, reader.lineNumber(), reader.text());
       addProfileStation(profile, fieldLine.item, run.runningElevation);
       continue;
     }
     if (fieldLine.kind == FieldLineKind::Ignored) continue;
     if (fieldLine.kind == FieldLineKind::Malformed ||
         !setupPassesWireChecks(fieldLine.backsight, fieldLine.foresight))
-      stopOnInputError(console, results, lineNumber, line);
+      stopOnInputError(console, results, reader.lineNumber(), reader.text());
     setup.backsight = fieldLine.backsight;
     setup.foresight = fieldLine.foresight;
     reduceSetup(setup, settings, run);
     // Readings that carry the run beyond any elevation a record holds (or
     // that are not finite) would leave nothing but asterisks or zeros in
     // the least-squares data file.
-    if (!elevationFitsControlRecord(run.runningElevation)) stopOnInputError(console, results, lineNumber, line);
+    if (!elevationFitsControlRecord(run.runningElevation))
+      stopOnInputError(console, results, reader.lineNumber(), reader.text());
     writeSetupRow({&console, &results}, setup);
     addProfileSetup(profile, setup.backsightReduced.distance * settings.rodToElevation,
                     setup.foresightReduced.distance * settings.rodToElevation, run.runningElevation);
