@@ -21,6 +21,7 @@ namespace {
 
 const RecordFormat kFileNameMissing("(' File name missing or blank - please enter file name',/,' UNIT ',I1,'? ')");
 const RecordFormat kStop("(' Stop - Program terminated.')");
+const RecordFormat kNoJobFile("(' NO TEMP.JOB (PROJECT NAME) - RUN VORN PROGRAM JOBSET')");
 const RecordFormat kFolderInUse("(' ANOTHER PROGRAM OF THE SUITE IS RUNNING IN THIS FOLDER - STOP')");
 const RecordFormat kJobNameNotPlain("(' A JOB NAME IS A PLAIN FILE NAME: NO /, \\ OR CONTROL CHARACTERS')");
 
@@ -158,6 +159,15 @@ std::optional<std::string> readJobFile() {
   std::string name = fixedText(line, kJobNameLength);
   if (!isPlainFileName(name)) return std::nullopt;
   return name;
+}
+
+std::string jobNameOrStop(Console& console) {
+  std::optional<std::string> jobName = readJobFile();
+  if (!jobName) {
+    console.write(kNoJobFile);
+    stopOnFailure();
+  }
+  return *jobName;
 }
 
 void writeJobFile(std::string_view line) {

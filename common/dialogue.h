@@ -82,6 +82,11 @@ void writeJobNameNotPlain(RecordSink& console);
 // TEMP.JOB names no job.
 std::optional<std::string> readJobFile();
 
+// The job name of TEMP.JOB (readJobFile); without one, the message
+// "NO TEMP.JOB (PROJECT NAME) - RUN VORN PROGRAM JOBSET" and the stop on
+// failure.
+std::string jobNameOrStop(Console& console);
+
 // Replaces TEMP.JOB with one line holding `line` as given.
 void writeJobFile(std::string_view line);
 

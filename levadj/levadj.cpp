@@ -33,7 +33,6 @@ using vorn::adjustment::RobustReadjustment;
 namespace {
 
 const RecordFormat kBanner("(' COMPUTER PROGRAM LEVADJ - LEVEL NETWORK ADJUSTMENT')");
-const RecordFormat kNoJobFile("(' NO TEMP.JOB (PROJECT NAME) - RUN VORN PROGRAM JOBSET')");
 const RecordFormat kSourceQuestion("(' ADJUST THE OBSERVATIONS OF',/,' (1) ',A,/,' (2) ',A,/,' PICK A # <1>')");
 const RecordFormat kNoSource("(' NO .OBS OR .ZZZ FILE FOR THIS JOB - STOP')");
 const RecordFormat kReportFileLine("(' FILE NAME FOR OUTPUT IS (REPORT):',A)");
@@ -234,12 +233,8 @@ Network adjustedParts(const Network& network, const AdjustmentLayout& layout) {
 
 void run(Console& console) {
   console.write(kBanner);
-  std::optional<std::string> jobName = readJobFile();
-  if (!jobName) {
-    console.write(kNoJobFile);
-    stopOnFailure();
-  }
-  const JobFiles files = jobFiles(*jobName);
+  const std::string jobName = jobNameOrStop(console);
+  const JobFiles files = jobFiles(jobName);
   const Source source = chooseSource(console, files);
   console.write(kReportFileLine, {files.reportName});
   console.write(kTableFileLine, {files.tableName});
@@ -274,7 +269,7 @@ void run(Console& console) {
 
   ReplacementFile report(files.reportPath);
   ReplacementFile table(files.tablePath);
-  AdjustmentReport content{*jobName,
+  AdjustmentReport content{jobName,
                            source == Source::Observations ? files.observationName : files.leastSquaresName,
                            &set,
                            &network,

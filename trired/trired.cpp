@@ -23,7 +23,6 @@ namespace vorn::trired {
 namespace {
 
 const RecordFormat kBanner("(' COMPUTER PROGRAM TRIRED 12-06-93')");
-const RecordFormat kNoJobFile("(' NO TEMP.JOB (PROJECT NAME) - RUN VORN PROGRAM JOBSET')");
 const RecordFormat kFieldBookQuestion("(' FILE NAME FOR INPUT 3 WIRE LEVELING DATA IS:')");
 const RecordFormat kResultsFileLine("(' FILE NAME FOR OUTPUT IS (RESULTS):',A)");
 const RecordFormat kLeastSquaresFileLine("(' FILE NAME FOR LEAST SQUARES DATA IS:',A)");
@@ -181,12 +180,8 @@ void reportRun(Console& console, ReplacementFile& results, const JobFiles& files
 
 void run(Console& console) {
   console.write(kBanner);
-  std::optional<std::string> jobName = readJobFile();
-  if (!jobName) {
-    console.write(kNoJobFile);
-    stopOnFailure();
-  }
-  const JobFiles files = jobFiles(*jobName);
+  const std::string jobName = jobNameOrStop(console);
+  const JobFiles files = jobFiles(jobName);
 
   std::string typedName = askText(console, kFieldBookQuestion, {}, kFileNameLength);
   console.write(kResultsFileLine, {files.resultsName});
@@ -221,7 +216,7 @@ void run(Console& console) {
     stopOnFailure();
   }
   reportRun(console, results, files, *levelRun, settings, profile,
-            PictureCaption{"TRIRED", *jobName, fieldBookPath, settings.elevationUnit});
+            PictureCaption{"TRIRED", jobName, fieldBookPath, settings.elevationUnit});
 }
 
 }  // namespace vorn::trired
