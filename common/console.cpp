@@ -34,7 +34,7 @@ void RecordSink::putRecords(std::string_view rendered) {
   forEachRecord(rendered, [this](std::string_view record) { putRecord(record); });
 }
 
-void RecordSink::write(const RecordFormat& format, std::span<const Value> values) {
+void RecordSink::writeRecords(const RecordFormat& format, std::span<const Value> values) {
   rendered_.clear();
   format.render(values, rendered_);
   putRecords(rendered_);

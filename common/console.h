@@ -31,7 +31,7 @@ class RecordSink {
   void write(const RecordFormat& format, std::initializer_list<Value> values = {}) {
     write(format, std::span<const Value>(values.begin(), values.size()));
   }
-  void write(const RecordFormat& format, std::span<const Value> values);
+  void write(const RecordFormat& format, std::span<const Value> values) { writeRecords(format, values); }
 
   // Renders the records once and writes them to each sink in turn, in the
   // order given.
@@ -44,6 +44,9 @@ class RecordSink {
   // Receives the records of one write, each ended by '\n'. Hands them to
   // putRecord one by one unless a sink takes them in one piece.
   virtual void putRecords(std::string_view rendered);
+  // Renders the records of one write and hands them on; a sink that
+  // gathers its own records may render them in place instead.
+  virtual void writeRecords(const RecordFormat& format, std::span<const Value> values);
 
  private:
   std::string rendered_;

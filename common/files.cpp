@@ -224,6 +224,11 @@ bool PendingRecords::add(std::FILE* file, std::string_view rendered) {
   return drainWhenFull(file);
 }
 
+bool PendingRecords::addRendered(std::FILE* file, const RecordFormat& format, std::span<const Value> values) {
+  format.render(values, lines_, "\r\n");
+  return drainWhenFull(file);
+}
+
 bool PendingRecords::addRecord(std::FILE* file, std::string_view record) {
   lines_.append(record);
   lines_.append("\r\n");
@@ -275,6 +280,10 @@ void OutputFile::putRecord(std::string_view record) {
 
 void OutputFile::putRecords(std::string_view rendered) {
   if (!pending_.add(file_, rendered)) throwIoFailure("write", path_, errno);
+}
+
+void OutputFile::writeRecords(const RecordFormat& format, std::span<const Value> values) {
+  if (!pending_.addRendered(file_, format, values)) throwIoFailure("write", path_, errno);
 }
 
 void OutputFile::flush() {
@@ -369,6 +378,11 @@ void ReplacementFile::putRecord(std::string_view record) {
 void ReplacementFile::putRecords(std::string_view rendered) {
   if (file_ == nullptr) throwIoFailure("write", path_, "the file is already closed");
   if (!pending_.add(file_, rendered)) throwIoFailure("write", path_, errno);
+}
+
+void ReplacementFile::writeRecords(const RecordFormat& format, std::span<const Value> values) {
+  if (file_ == nullptr) throwIoFailure("write", path_, "the file is already closed");
+  if (!pending_.addRendered(file_, format, values)) throwIoFailure("write", path_, errno);
 }
 
 void ReplacementFile::prepare() {

@@ -101,6 +101,8 @@ class PendingRecords {
   // Adds the records of `rendered` (each ended by '\n'); false when a
   // piece had to be written and the write failed.
   bool add(std::FILE* file, std::string_view rendered);
+  // Renders the records of `format` straight into the gathering pieces.
+  bool addRendered(std::FILE* file, const RecordFormat& format, std::span<const Value> values);
   // Adds one record given without its line end.
   bool addRecord(std::FILE* file, std::string_view record);
   // Writes out what has gathered; false when the write fails.
@@ -134,6 +136,7 @@ class OutputFile : public RecordSink {
  protected:
   void putRecord(std::string_view record) override;
   void putRecords(std::string_view rendered) override;
+  void writeRecords(const RecordFormat& format, std::span<const Value> values) override;
 
  private:
   OutputFile(std::FILE* file, std::string path);
@@ -181,6 +184,7 @@ class ReplacementFile : public RecordSink {
  protected:
   void putRecord(std::string_view record) override;
   void putRecords(std::string_view rendered) override;
+  void writeRecords(const RecordFormat& format, std::span<const Value> values) override;
 
  private:
   friend void commitTogether(std::initializer_list<ReplacementFile*> files);

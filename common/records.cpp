@@ -215,7 +215,10 @@ bool seventeenDigits(double magnitude, std::uint64_t& digits, int& exponent) {
   const auto mantissa = static_cast<std::uint64_t>(std::ldexp(mantissaFraction, 53));
   const int shift = 53 - binaryExponent;  // magnitude = mantissa / 2^shift
   if (shift < 1 || shift > 120) return false;
-  int e = static_cast<int>(std::floor(std::log10(magnitude)));
+  // log10(magnitude) lies in [(b - 1) log10 2, b log10 2) for the binary
+  // exponent b: the estimate below (78913 / 2^18 just under log10 2) is the
+  // decimal exponent or one less, which the loop puts right.
+  int e = ((binaryExponent - 1) * 78913) >> 18;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int scale = 16 - e;
     if (scale < 0 || scale > 19) return false;
@@ -418,7 +421,7 @@ void putAt(std::string& out, std::size_t recordStart, std::size_t position, std:
 
 }  // namespace
 
-void RecordFormat::render(std::span<const Value> values, std::string& out) const {
+void RecordFormat::render(std::span<const Value> values, std::string& out, std::string_view recordEnd) const {
   std::size_t next = 0;        // next value
   std::size_t charOffset = 0;  // characters already taken from a Characters value
   std::size_t recordStart = out.size();
@@ -433,7 +436,7 @@ void RecordFormat::render(std::span<const Value> values, std::string& out) const
     return next < values.size();
   };
   auto endRecord = [&]() {
-    out.push_back('\n');
+    out.append(recordEnd);
     recordStart = out.size();
     position = 0;
   };

@@ -70,8 +70,9 @@ class RecordFormat {
   // one. A malformed string is a programming error and aborts.
   explicit RecordFormat(std::string_view text);
 
-  // Appends the records to `out`, each followed by '\n'.
-  void render(std::span<const Value> values, std::string& out) const;
+  // Appends the records to `out`, each followed by `recordEnd` (a file's
+  // CRLF can be rendered in place this way).
+  void render(std::span<const Value> values, std::string& out, std::string_view recordEnd = "\n") const;
   std::string render(std::initializer_list<Value> values) const;
 
   // Reads one record into the targets. Never gives End (that is the
