@@ -79,6 +79,7 @@ RecordFormat::RecordFormat(std::string_view text) {
         expectItem = false;
         continue;
       }
+      layOut();
       return;  // whatever follows is not part of this format
     }
     if (c == ',') {
@@ -268,17 +269,18 @@ bool roundedScaled(double value, int decimals, std::uint64_t& n) {
   return true;
 }
 
-// Fw.d without the decimal form of the whole value, for the values
-// roundedScaled takes. Gives false when it does not apply.
-bool renderFixedQuickly(double value, int width, int decimals, std::string& out) {
+// The text of Fw.d without leading blanks, for the values roundedScaled
+// takes, built at the end of `text`: gives its first character, or nullptr
+// when the quick way does not apply.
+template <std::size_t N>
+const char* quickFixedText(double value, int decimals, std::array<char, N>& text) {
   std::uint64_t n = 0;
-  if (!roundedScaled(value, decimals, n)) return false;
+  if (!roundedScaled(value, decimals, n)) return nullptr;
   const bool withSign = value < 0 && n != 0;
 
   // The digits of n from the right: the last d are the decimals, those
   // left of them the integer part (with no leading zero, since n has none,
   // and "0" alone when n is 0 and d is 0).
-  std::array<char, 32> text{};
   char* const end = text.data() + text.size();
   char* p = end;
   int k = 0;
@@ -293,7 +295,16 @@ bool renderFixedQuickly(double value, int width, int decimals, std::string& out)
   // One digit may be left.
   if (n != 0) *--p = static_cast<char>('0' + n);
   if (withSign) *--p = '-';
-  appendRightJustified(out, p, static_cast<std::size_t>(end - p), width);
+  return p;
+}
+
+// Fw.d without the decimal form of the whole value, for the values
+// roundedScaled takes. Gives false when it does not apply.
+bool renderFixedQuickly(double value, int width, int decimals, std::string& out) {
+  std::array<char, 32> text{};
+  const char* p = quickFixedText(value, decimals, text);
+  if (p == nullptr) return false;
+  appendRightJustified(out, p, static_cast<std::size_t>(text.data() + text.size() - p), width);
   return true;
 }
 
@@ -421,7 +432,133 @@ void putAt(std::string& out, std::size_t recordStart, std::size_t position, std:
 
 }  // namespace
 
+void RecordFormat::layOut() {
+  std::vector<RecordLayout> records(1);
+  std::size_t position = 0;  // in the current record
+  std::size_t fields = 0;
+  // Blanks up to the current position, as a literal or field placed there
+  // would have them (a skip at the record's end leaves none).
+  auto padTo = [&](RecordLayout& record) {
+    if (record.blank.size() < position) record.blank.resize(position, ' ');
+  };
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    RecordLayout& record = records.back();
+    switch (item.kind) {
+      case ItemKind::Literal:
+        padTo(record);
+        record.blank += item.literal;
+        position += item.literal.size();
+        break;
+      case ItemKind::Skip:
+        position += static_cast<std::size_t>(item.width);
+        break;
+      case ItemKind::RecordEnd:
+        records.emplace_back();
+        position = 0;
+        break;
+      case ItemKind::Integer:
+      case ItemKind::Fixed:
+      case ItemKind::Text:
+        if (item.width == 0) {
+          // A bare A has the width of its value: only at a record's end.
+          const bool recordEnds = i + 1 == items_.size() || items_[i + 1].kind == ItemKind::RecordEnd;
+          if (!recordEnds) return;
+          padTo(record);
+          record.fields.push_back(FieldPlace{item.kind, 0, 0, position});
+          ++fields;
+          break;
+        }
+        for (int r = 0; r < item.repeat; ++r) {
+          padTo(record);
+          record.fields.push_back(FieldPlace{item.kind, item.width, item.decimals, position});
+          position += static_cast<std::size_t>(item.width);
+          record.blank.resize(position, ' ');
+          ++fields;
+        }
+        break;
+    }
+  }
+  layout_ = std::move(records);
+  fieldCount_ = fields;
+}
+
+namespace {
+
+// Puts `text` right-justified in the `width` positions at `place` (blank
+// already), or `width` asterisks when it is longer.
+void placeRightJustified(char* place, const char* text, std::size_t length, int width) {
+  const std::size_t w = static_cast<std::size_t>(width);
+  if (length > w) {
+    std::memset(place, '*', w);
+    return;
+  }
+  std::memcpy(place + (w - length), text, length);
+}
+
+void placeInteger(char* place, std::int32_t value, int width) {
+  std::array<char, 16> buf{};
+  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  (void)ec;
+  placeRightJustified(place, buf.data(), static_cast<std::size_t>(end - buf.data()), width);
+}
+
+void placeFixed(char* place, double value, int width, int decimals) {
+  std::array<char, 32> text{};
+  if (const char* p = std::isfinite(value) ? quickFixedText(value, decimals, text) : nullptr) {
+    placeRightJustified(place, p, static_cast<std::size_t>(text.data() + text.size() - p), width);
+    return;
+  }
+  std::string field;
+  renderFixed(value, width, decimals, field);
+  std::memcpy(place, field.data(), field.size());
+}
+
+}  // namespace
+
+bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out, std::string_view recordEnd) const {
+  // Too few values end the record early: the general walk does that.
+  if (values.size() < fieldCount_) return false;
+  const std::size_t start = out.size();
+  std::size_t next = 0;
+  for (const RecordLayout& record : layout_) {
+    const std::size_t base = out.size();
+    out += record.blank;
+    for (const FieldPlace& field : record.fields) {
+      const Value& v = values[next++];
+      char* const place = out.data() + base + field.offset;
+      if (field.kind == ItemKind::Fixed && v.kind() == Value::Kind::Real) {
+        placeFixed(place, v.real(), field.width, field.decimals);
+      } else if (field.kind == ItemKind::Fixed && v.kind() == Value::Kind::Integer) {
+        placeFixed(place, static_cast<double>(v.integer()), field.width, field.decimals);
+      } else if (field.kind == ItemKind::Integer && v.kind() == Value::Kind::Integer) {
+        placeInteger(place, v.integer(), field.width);
+      } else if (field.kind == ItemKind::Text && v.kind() == Value::Kind::Text && field.width == 0) {
+        out += v.text();
+      } else if (field.kind == ItemKind::Text && v.kind() == Value::Kind::Text) {
+        // Right-justified when it is shorter, cut to its first characters
+        // when longer.
+        const std::string_view t = v.text();
+        const std::size_t w = static_cast<std::size_t>(field.width);
+        if (t.size() <= w) {
+          std::memcpy(place + (w - t.size()), t.data(), t.size());
+        } else {
+          std::memcpy(place, t.data(), w);
+        }
+      } else {
+        // Characters spread over several items, or a value the general walk
+        // renders its own way.
+        out.resize(start);
+        return false;
+      }
+    }
+    out += recordEnd;
+  }
+  return true;
+}
+
 void RecordFormat::render(std::span<const Value> values, std::string& out, std::string_view recordEnd) const {
+  if (!layout_.empty() && renderLaidOut(values, out, recordEnd)) return;
   std::size_t next = 0;        // next value
   std::size_t charOffset = 0;  // characters already taken from a Characters value
   std::size_t recordStart = out.size();

@@ -92,8 +92,28 @@ class RecordFormat {
     std::string literal{};
   };
 
+  // A format whose fields all have their widths, bare A last in its record
+  // aside, is also laid out once as its records: each record's literals
+  // and blanks, and the places of its fields. Rendering copies a record
+  // and puts each field's text in its place.
+  struct FieldPlace {
+    ItemKind kind;
+    int width = 0;  // 0: a bare A, at the record's end
+    int decimals = 0;
+    std::size_t offset = 0;
+  };
+  struct RecordLayout {
+    std::string blank{};
+    std::vector<FieldPlace> fields{};
+  };
+
  private:
+  void layOut();
+  bool renderLaidOut(std::span<const Value> values, std::string& out, std::string_view recordEnd) const;
+
   std::vector<Item> items_;
+  std::vector<RecordLayout> layout_;  // empty when the format cannot be laid out
+  std::size_t fieldCount_ = 0;
 };
 
 // Rendering of single fields, exposed for tests and for callers that need

@@ -326,6 +326,47 @@ TEST(RecordFormatWrite, TextFields) {
             "G 01    BM-17    BM-17" + std::string(46, ' ') + "F\nG 02" + std::string(27, ' ') + "  1250.0000\n");
 }
 
+// A format of fields with widths is rendered from its records laid out
+// once; a value the layout does not take (characters spread over items)
+// sends the write down the item-by-item walk. Characters into an Aw field
+// show as the same text would, so each row renders both ways and the two
+// must agree, byte for byte, also with a file's CRLF record ends.
+TEST(RecordFormatWrite, LaidOutRecordsAgreeWithTheItemWalk) {
+  struct Row {
+    const char* id;
+    const char* format;
+    std::vector<double> reals;  // the values before the text, in order
+    const char* text;           // the last value
+  };
+  const Row rows[] = {
+      {"L01", "(F8.4,F7.4,A8)", {5.1234, -0.00049}, "TP1"},
+      {"L02", "('O 09',54X,F8.4,F7.4,/,'S 01 ',17X,A3)", {1e7, 0.5}, "ABCDEF"},
+      {"L03", "(1X,F6.1,5X,'',A4)", {-0.05}, "BM"},
+      {"L04", "(2X,F9.3,3X,A2,10X)", {12345678.0}, "XY"},
+      {"L05", "(/,F5.2,/,A6,/)", {std::nan("")}, "NAME"},
+      {"L06", "(' A ',F8.3,' B ',A5,' C')", {-999.9995}, "12345"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    const RecordFormat format(row.format);
+    for (std::string_view recordEnd : {std::string_view("\n"), std::string_view("\r\n")}) {
+      std::vector<Value> asText(row.reals.begin(), row.reals.end());
+      std::vector<Value> asCharacters = asText;
+      asText.emplace_back(row.text);
+      asCharacters.push_back(Value::characters(row.text));
+      std::string laidOut = "kept|";
+      std::string walked = "kept|";
+      format.render(asText, laidOut, recordEnd);
+      format.render(asCharacters, walked, recordEnd);
+      EXPECT_EQ(laidOut, walked);
+    }
+  }
+  // A bare A at a record's end takes its value's width; a skip at the end
+  // of a record leaves no blanks.
+  EXPECT_EQ(render("('O 99 BS DIST =',F8.1,' LINE ',A,4X,/,'X')", {20.25, "LINE3   "}),
+            "O 99 BS DIST =    20.3 LINE LINE3   \nX\n");
+}
+
 TEST(RecordFormatRead, TextAndFixedFields) {
   RecordFormat a("(A)");
   std::string name(12, ' ');
