@@ -193,6 +193,43 @@ char* putTwoDigits(char* p, std::uint64_t pair) {
   return p;
 }
 
+// The digits of n with its last D digits as decimals after a point, put in
+// front of `p` (the integer part without leading zeros, "0" alone when n is
+// 0 and D is 0); gives the new front. D is a constant, so that every
+// division is a multiplication, and 32-bit where the numbers allow.
+template <int D>
+char* putFixedDigits(char* p, std::uint64_t n) {
+  constexpr std::uint64_t kScale = kPowersOfTen[D];
+  std::uint64_t whole = n / kScale;
+  auto decimals = static_cast<std::uint32_t>(n - whole * kScale);  // below 10^9
+  int k = 0;
+  for (; k + 2 <= D; k += 2, decimals /= 100) p = putTwoDigits(p, decimals % 100);
+  if (k < D) *--p = static_cast<char>('0' + decimals % 10);
+  *--p = '.';
+  if (whole == 0 && D == 0) *--p = '0';
+  for (; whole >= 0x100000000ULL; whole /= 100) p = putTwoDigits(p, whole % 100);
+  auto rest = static_cast<std::uint32_t>(whole);
+  for (; rest >= 10; rest /= 100) p = putTwoDigits(p, rest % 100);
+  // One digit may be left.
+  if (rest != 0) *--p = static_cast<char>('0' + rest);
+  return p;
+}
+
+char* putFixedDigits(char* p, std::uint64_t n, int decimals) {
+  switch (decimals) {
+    case 0: return putFixedDigits<0>(p, n);
+    case 1: return putFixedDigits<1>(p, n);
+    case 2: return putFixedDigits<2>(p, n);
+    case 3: return putFixedDigits<3>(p, n);
+    case 4: return putFixedDigits<4>(p, n);
+    case 5: return putFixedDigits<5>(p, n);
+    case 6: return putFixedDigits<6>(p, n);
+    case 7: return putFixedDigits<7>(p, n);
+    case 8: return putFixedDigits<8>(p, n);
+    default: return putFixedDigits<9>(p, n);
+  }
+}
+
 // Products of a 53-bit mantissa and a power of ten up to 10^19.
 __extension__ typedef unsigned __int128 Wide;
 
@@ -278,22 +315,8 @@ const char* quickFixedText(double value, int decimals, std::array<char, N>& text
   if (!roundedScaled(value, decimals, n)) return nullptr;
   const bool withSign = value < 0 && n != 0;
 
-  // The digits of n from the right: the last d are the decimals, those
-  // left of them the integer part (with no leading zero, since n has none,
-  // and "0" alone when n is 0 and d is 0).
   char* const end = text.data() + text.size();
-  char* p = end;
-  int k = 0;
-  for (; k + 2 <= decimals; k += 2, n /= 100) p = putTwoDigits(p, n % 100);
-  if (k < decimals) {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  *--p = '.';
-  if (n == 0 && decimals == 0) *--p = '0';
-  for (; n >= 10; n /= 100) p = putTwoDigits(p, n % 100);
-  // One digit may be left.
-  if (n != 0) *--p = static_cast<char>('0' + n);
+  char* p = putFixedDigits(end, n, decimals);
   if (withSign) *--p = '-';
   return p;
 }
@@ -485,6 +508,22 @@ void RecordFormat::layOut() {
 
 namespace {
 
+// Copies the few characters of a field. Fields are short: two fixed-size
+// copies that may overlap cost less than a call of memcpy.
+void copyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 // Puts `text` right-justified in the `width` positions at `place` (blank
 // already), or `width` asterisks when it is longer.
 void placeRightJustified(char* place, const char* text, std::size_t length, int width) {
@@ -493,11 +532,11 @@ void placeRightJustified(char* place, const char* text, std::size_t length, int 
     std::memset(place, '*', w);
     return;
   }
-  std::memcpy(place + (w - length), text, length);
+  copyShort(place + (w - length), text, length);
 }
 
 void placeInteger(char* place, std::int32_t value, int width) {
-  std::array<char, 16> buf{};
+  std::array<char, 32> buf{};
   auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
   (void)ec;
   placeRightJustified(place, buf.data(), static_cast<std::size_t>(end - buf.data()), width);
@@ -541,9 +580,9 @@ bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out
         const std::string_view t = v.text();
         const std::size_t w = static_cast<std::size_t>(field.width);
         if (t.size() <= w) {
-          std::memcpy(place + (w - t.size()), t.data(), t.size());
+          copyShort(place + (w - t.size()), t.data(), t.size());
         } else {
-          std::memcpy(place, t.data(), w);
+          copyShort(place, t.data(), w);
         }
       } else {
         // Characters spread over several items, or a value the general walk
