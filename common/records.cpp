@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -236,11 +237,16 @@ __extension__ typedef unsigned __int128 Wide;
 constexpr std::uint64_t kSeventeenDigits = 10'000'000'000'000'000;  // 10^16, the least 17-digit number
 
 // 10^k for k from 0 to 19.
-std::uint64_t powerOfTen(int k) {
+constexpr std::array<std::uint64_t, 20> kPowersOfTenTo19 = [] {
+  std::array<std::uint64_t, 20> powers{};
   std::uint64_t p = 1;
-  for (int i = 0; i < k; ++i) p *= 10;
-  return p;
-}
+  for (std::uint64_t& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+std::uint64_t powerOfTen(int k) { return kPowersOfTenTo19[static_cast<std::size_t>(k)]; }
 
 // The 17 significant digits of `magnitude` (positive, normal) as the
 // integer round(magnitude x 10^(16 - e)), ties to even, with its decimal
@@ -248,10 +254,13 @@ std::uint64_t powerOfTen(int k) {
 // Works in 128-bit integers; false when 10^(16 - e) or the shift does not
 // fit them.
 bool seventeenDigits(double magnitude, std::uint64_t& digits, int& exponent) {
-  int binaryExponent = 0;
-  const double mantissaFraction = std::frexp(magnitude, &binaryExponent);  // in [0.5, 1)
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(mantissaFraction, 53));
-  const int shift = 53 - binaryExponent;  // magnitude = mantissa / 2^shift
+  // magnitude = mantissa / 2^shift, the mantissa of 53 bits with its
+  // leading one (magnitude is normal).
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  if ((bits >> 52) == 0) return false;  // zero or subnormal
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int binaryExponent = static_cast<int>(bits >> 52) - 1022;  // magnitude = 0.5..1 x 2^binaryExponent
+  const int shift = 53 - binaryExponent;
   if (shift < 1 || shift > 120) return false;
   // log10(magnitude) lies in [(b - 1) log10 2, b log10 2) for the binary
   // exponent b: the estimate below (78913 / 2^18 just under log10 2) is the
