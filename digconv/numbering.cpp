@@ -35,19 +35,20 @@ bool PointNumberSet::contains(std::int64_t number) const {
   return block != blocks_.end() && (block->second >> (number & 63) & 1) != 0;
 }
 
-void PointNumberSet::insert(std::int64_t number) {
+bool PointNumberSet::insert(std::int64_t number) {
   std::uint64_t& bits = blocks_[number >> kBlockBits];
   const std::uint64_t bit = std::uint64_t{1} << (number & 63);
-  if ((bits & bit) == 0) ++size_;
+  if ((bits & bit) != 0) return false;
   bits |= bit;
+  ++size_;
+  return true;
 }
 
 std::int64_t PointNumbering::handOut(std::int64_t number) {
-  while (used_.contains(number)) {
+  while (!used_.insert(number)) {
     pointOffset_ += kSeparation;
     number += kSeparation;
   }
-  used_.insert(number);
   lastHandedOut_ = number;
   return number;
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 
@@ -24,12 +24,13 @@ std::string PointNumberText(std::int64_t n);
 class PointNumberSet {
  public:
   bool contains(std::int64_t number) const;
-  void insert(std::int64_t number);
+  // Adds the number; false when it was there already.
+  bool insert(std::int64_t number);
   std::size_t size() const { return size_; }
 
  private:
   static constexpr int kBlockBits = 6;  // 64 numbers to a block
-  std::map<std::int64_t, std::uint64_t> blocks_;  // block (number >> kBlockBits) -> its numbers' bits
+  std::unordered_map<std::int64_t, std::uint64_t> blocks_;  // block (number >> kBlockBits) -> its numbers' bits
   std::size_t size_ = 0;
 };
 

@@ -36,6 +36,20 @@ std::size_t commaBackFrom(const TdsLine& line, std::size_t from, std::size_t low
   return 0;
 }
 
+// The number a point field holds, read in free format. The usual field,
+// digits between blanks, is read at once.
+bool readPointNumber(std::string_view field, std::int32_t& number) {
+  const std::string_view digits = trimBlanks(field);
+  constexpr std::size_t kSafeDigits = 9;  // any 9 digits fit 32 bits
+  if (!digits.empty() && digits.size() <= kSafeDigits &&
+      digits.find_first_not_of("0123456789") == std::string_view::npos) {
+    number = 0;
+    for (char c : digits) number = number * 10 + (c - '0');
+    return true;
+  }
+  return freeFormatRead(field, {number}) == ReadOutcome::Done;
+}
+
 }  // namespace
 
 TdsLine::TdsLine(std::string_view raw) : text(kLineLength, ' ') { read(raw); }
@@ -50,6 +64,7 @@ void stripTrailingComma(TdsLine& line) {
 bool readNumberArea(const TdsLine& line, std::span<double> numbers) {
   std::array<NumberTarget, kMostAreaNumbers> targets;
   if (numbers.size() > targets.size()) return false;
+  if (readPlainNumbers(line.numberArea(), numbers)) return true;
   for (std::size_t k = 0; k < numbers.size(); ++k) {
     numbers[k] = 0;
     targets[k] = NumberTarget(numbers[k]);
@@ -79,7 +94,7 @@ SightFields sightFields(const TdsLine& line) {
   if (third + 1 == second) return fields;  // an empty point field
   fields.pointName = nameFromPositions(line, third + 1, second - 1);
   std::int32_t number = 0;
-  if (freeFormatRead(fields.pointName, {number}) == ReadOutcome::Done && number > 0) fields.pointNumber = number;
+  if (readPointNumber(fields.pointName, number) && number > 0) fields.pointNumber = number;
   return fields;
 }
 

@@ -140,5 +140,44 @@ TEST(FreeFormatRead, NullValuesAndRepeats) {
   EXPECT_EQ(c, 7);
 }
 
+// The quick read of the usual number area takes only what the free-format
+// read gives the same numbers for, and leaves everything else (separators
+// with a meaning of their own, exponents, repeats, too few numbers) to it.
+TEST(ReadPlainNumbers, TakesOnlyTheUsualShapeAndAgreesWithTheFreeFormatRead) {
+  struct Row {
+    const char* id;
+    const char* text;
+    bool quick;  // taken by the quick read
+  };
+  const Row rows[] = {
+      {"P01", "1037 2030 1252276            ", true},
+      {"P02", "  -1.5 +2. .25", true},
+      {"P03", "1 2 3 4", true},                       // the rest is not looked at
+      {"P04", "123456789012345 0 0", true},           // 15 digits
+      {"P05", "1234567890123456 0 0", false},         // 16 digits: converted the long way
+      {"P06", "1037,2030,1252276", false},            // commas
+      {"P07", "1037\t2030 1252276", false},           // a tab
+      {"P08", "1037 2030 /", false},                  // a slash ends the read
+      {"P09", "1037 2030", false},                    // too few: the free-format read ends
+      {"P10", "1E3 2 3", false},                      // an exponent
+      {"P11", "2*5 7", false},                        // a repeat
+      {"P12", "1037 20x30 1", false},                 // not a number
+      {"P13", "- 1 2 3", false},                      // a sign alone
+      {"P14", "", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    std::vector<double> quick(3, -7.0);
+    EXPECT_EQ(readPlainNumbers(row.text, quick), row.quick);
+    if (!row.quick) {
+      EXPECT_EQ(quick, std::vector<double>(3, -7.0));  // left alone
+      continue;
+    }
+    double a = 0, b = 0, c = 0;
+    ASSERT_EQ(freeFormatRead(std::string_view(row.text), {a, b, c}), ReadOutcome::Done);
+    EXPECT_EQ(quick, (std::vector<double>{a, b, c}));
+  }
+}
+
 }  // namespace
 }  // namespace vorn

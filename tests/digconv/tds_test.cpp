@@ -122,6 +122,11 @@ TEST(SightFields, LineNameAndPointField) {
       {"two commas", g("1 2 3", ",0,LINE1"), "LINE1   ", "JUNK    ", 0},
       {"negative number", g("1 2 3", ",7,-4,0,L"), "L       ", "-4      ", 0},
       {"decimal number", g("1 2 3", ",7,4.5,0,L"), "L       ", "4.5     ", 0},
+      {"leading zeros", g("1 2 3", ",7,007,0,L"), "L       ", "007     ", 7},
+      // Point fields other than digits between blanks are read in free format.
+      {"two numbers: the first", g("1 2 3", ",7, 12 34,0,L"), "L       ", " 12 34  ", 12},
+      {"repeat count", g("1 2 3", ",7,2*6,0,L"), "L       ", "2*6     ", 6},
+      {"plus sign", g("1 2 3", ",7,+5,0,L"), "L       ", "+5      ", 5},
       {"comma at position 1 not counted", ",,,x", "x       ", "JUNK    ", 0},
   };
   for (const Case& c : cases) {
