@@ -1,6 +1,8 @@
 #include "digconv/tds.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "common/records.h"
@@ -18,13 +20,12 @@ bool isSightLine(const TdsLine& line, char letter) {
   return line.letter() == letter && kSightCodes.find(line.code()) != std::string_view::npos;
 }
 
-bool isBlankChar(char c) { return c == ' '; }
-
 // The text of positions `first` to `last` (counted from 1; empty when last
 // is before first) held in 8 characters.
 std::string nameFromPositions(const TdsLine& line, std::size_t first, std::size_t last) {
-  if (last < first) return std::string(kNameLength, ' ');
-  return fixedText(std::string_view(line.text).substr(first - 1, last - first + 1), kNameLength);
+  std::string name(kNameLength, ' ');
+  if (last >= first) line.text.copy(name.data(), std::min(last - first + 1, kNameLength), first - 1);
+  return name;
 }
 
 // The position of the next comma scanning back from `from` down to
@@ -75,14 +76,10 @@ bool readNumberArea(const TdsLine& line, std::span<double> numbers) {
 
 SightFields sightFields(const TdsLine& line) {
   SightFields fields;
-  std::size_t last = 0;
-  for (std::size_t p = kLineLength; p >= 2; --p) {
-    if (!isBlankChar(line.at(p))) {
-      last = p;
-      break;
-    }
-  }
-  if (last == 0) return fields;
+  // The last non-blank position from 2 on.
+  const std::size_t lastIndex = line.text.find_last_not_of(' ');
+  if (lastIndex == std::string::npos || lastIndex == 0) return fields;
+  const std::size_t last = lastIndex + 1;
   std::size_t lastFieldEnd = line.at(last) == ',' ? last - 1 : last;
   std::size_t first = commaBackFrom(line, last - 1, 2);
   if (first == 0) return fields;
@@ -189,8 +186,8 @@ void deriveWires(TdsSight& sight) {
 
 void takeFields(TdsSight& sight, const TdsLine& line) {
   SightFields fields = sightFields(line);
-  sight.lineName = fields.lineName;
-  sight.pointName = fields.pointName;
+  sight.lineName = std::move(fields.lineName);
+  sight.pointName = std::move(fields.pointName);
   sight.pointNumber = fields.pointNumber;
 }
 
