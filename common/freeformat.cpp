@@ -99,19 +99,20 @@ bool readPlainDecimal(std::string_view line, std::size_t& pos, double& value) {
   std::uint64_t mantissa = 0;
   int digits = 0;
   int decimals = 0;
-  bool point = false;
-  for (; p < line.size() && !endsToken(line[p]); ++p) {
-    char c = line[p];
-    if (isDigit(c)) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      ++digits;
-      if (point) ++decimals;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
+  // Digits, a point, digits; the token must end there.
+  auto takeDigits = [&] {
+    int taken = 0;
+    for (; p < line.size() && isDigit(line[p]) && digits + taken < 16; ++p, ++taken)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(line[p] - '0');
+    digits += taken;
+    return taken;
+  };
+  takeDigits();
+  if (p < line.size() && line[p] == '.') {
+    ++p;
+    decimals = takeDigits();
   }
+  if (p < line.size() && !endsToken(line[p])) return false;
   if (digits == 0 || digits > 15) return false;
   double v = static_cast<double>(mantissa) / kExactPowersOfTen[decimals];
   value = negative ? -v : v;
