@@ -150,13 +150,13 @@ bool isPlainFileName(std::string_view name) {
 
 void writeJobNameNotPlain(RecordSink& console) { console.write(kJobNameNotPlain); }
 
-std::optional<std::string> readJobFile() {
+std::optional<std::string> readJobFile(std::size_t length) {
   if (fileKind(kJobFile) != FileKind::Regular) return std::nullopt;
-  std::optional<InputFile> file = InputFile::openExisting(kJobFile, kJobNameLength);
+  std::optional<InputFile> file = InputFile::openExisting(kJobFile, length);
   if (!file) return std::nullopt;
   std::string_view line;
   if (!file->readLine(line)) return std::nullopt;
-  std::string name = fixedText(line, kJobNameLength);
+  std::string name = fixedText(line, length);
   if (!isPlainFileName(name)) return std::nullopt;
   return name;
 }
@@ -197,6 +197,14 @@ std::string jobFileName(std::string_view jobName, std::string_view extension) {
   std::string name(trimRight(jobName));
   name += extension;
   return fixedText(name, kFileNameLength);
+}
+
+std::string jobFilePath(std::string_view fileName) { return std::string(trimRight(fileName)); }
+
+JobFile jobFile(std::string_view jobName, std::string_view extension) {
+  JobFile file{jobFileName(jobName, extension), std::string()};
+  file.path = jobFilePath(file.shownName);
+  return file;
 }
 
 std::string fileNameToOpen(Console& console, int unit, std::string_view typed) {
