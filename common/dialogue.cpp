@@ -118,21 +118,8 @@ std::int32_t askInteger(Console& console, const RecordFormat& prompt, std::initi
 }
 
 IntegerText integerText(std::int32_t n) {
-  int width = 1;
-  if (n >= 100000) {
-    width = 6;
-  } else if (n >= 10000) {
-    width = 5;
-  } else if (n >= 1000) {
-    width = 4;
-  } else if (n >= 100) {
-    width = 3;
-  } else if (n >= 10) {
-    width = 2;
-  }
-  // The field Iw alone, as the record "(Iw)" would hold it.
-  IntegerText result{std::string(), width};
-  renderInteger(n, width, result.text);
+  IntegerText result{countText(n, kIntegerTextWidest), 1};
+  result.width = static_cast<int>(result.text.size());
   result.text.resize(8, ' ');
   return result;
 }

@@ -53,8 +53,9 @@ std::string answerText(std::string_view line, std::size_t n);
 
 // ---- Integers as text ----
 
-// The text of n in the fewest of the widths 1 to 6, held as 8 characters
-// (digits, then blanks), with the width used.
+// The text of n in the fewest of the widths 1 to 6 (countText), held as 8
+// characters (digits, then blanks), with the width used.
+inline constexpr std::size_t kIntegerTextWidest = 6;
 struct IntegerText {
   std::string text;  // 8 characters
   int width = 1;

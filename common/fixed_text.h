@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,17 @@ std::string_view trimRight(std::string_view text);
 std::string_view trimBlanks(std::string_view text);
 // True when `text` holds blanks only (or nothing).
 bool isBlank(std::string_view text);
+
+// ---- Integers as text: the one way to make it ----
+
+// The decimal digits of n, with '-' first when it is negative: "0", "1200",
+// "-7" (as the format engine's Iw shows them).
+std::string decimalText(std::int64_t n);
+
+// n as "(Iw)" shows it in the fewest of the widths 1 to `widest` that hold
+// its digits (width 1 for 0 and for any negative n); asterisks filling the
+// width when it does not hold the number: one for a negative n, `widest`
+// for a number of more than `widest` digits.
+std::string countText(std::int64_t n, std::size_t widest);
 
 }  // namespace vorn
