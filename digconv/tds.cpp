@@ -23,7 +23,7 @@ bool isBlankChar(char c) { return c == ' '; }
 // The text of positions `first` to `last` (counted from 1; empty when last
 // is before first) held in 8 characters.
 std::string nameFromPositions(const TdsLine& line, std::size_t first, std::size_t last) {
-  if (last < first) return std::string(kNameLength, ' ');
+  if (last < first) return fixedText({}, kNameLength);
   return fixedText(std::string_view(line.text).substr(first - 1, last - first + 1), kNameLength);
 }
 
