@@ -118,10 +118,8 @@ std::int32_t askInteger(Console& console, const RecordFormat& prompt, std::initi
 }
 
 IntegerText integerText(std::int32_t n) {
-  IntegerText result{countText(n, kIntegerTextWidest), 1};
-  result.width = static_cast<int>(result.text.size());
-  result.text.resize(8, ' ');
-  return result;
+  const std::string digits = countText(n, kIntegerTextWidest);
+  return IntegerText{fixedText(digits, 8), static_cast<int>(digits.size())};
 }
 
 bool isPlainFileName(std::string_view name) {
