@@ -184,7 +184,7 @@ std::string jobFileName(std::string_view jobName, std::string_view extension) {
   return fixedText(name, kFileNameLength);
 }
 
-std::string jobFilePath(std::string_view fileName) { return std::string(trimRight(fileName)); }
+std::string jobFilePath(std::string_view fileName) { return std::string(trimBlanks(fileName)); }
 
 JobFile jobFile(std::string_view jobName, std::string_view extension) {
   JobFile file{jobFileName(jobName, extension), std::string()};

@@ -106,8 +106,8 @@ std::string obtainJobName(Console& console, const RecordFormat& defaultNamePromp
 std::string jobFileName(std::string_view jobName, std::string_view extension);
 
 // The path a job file is opened by, from its 20-character name: the name
-// without its trailing blanks. Blanks before the job name stay, in every
-// program, so that all of them open the files JOBSET names.
+// without its leading and trailing blanks, as every file is opened, so that
+// all programs open the files of one job name alike.
 std::string jobFilePath(std::string_view fileName);
 
 // A job file as the programs name it on the console and open it.

@@ -9,11 +9,11 @@
 //   trimRight   a field's text: the padding (trailing blanks) dropped and
 //               leading blanks kept, as part of the text. Names are compared
 //               and written up to their last non-blank this way, and a job
-//               file is opened by its name so trimmed (dialogue.h, jobFile);
+//               file's shown name is made so (dialogue.h, jobFile);
 //   trimBlanks  a name or number that may stand anywhere in its columns or
-//               in a typed line: blanks on either side dropped (a file name
-//               typed at a question, a number's field, the point names of a
-//               difference record).
+//               in a typed line: blanks on either side dropped (every file
+//               name when the file is opened, a job file's too; a number's
+//               field; the point names of a difference record).
 // A blank is the space character only.
 #pragma once
 

@@ -86,7 +86,10 @@ void writeDefinitionFile(const std::string& path, ProjectDefinition& definition)
 
 void writeDxfBatch(std::string_view jobName) {
   ReplacementFile file(kBatchFile);
-  file.write(kDxfCopy, {Value::characters(jobFile(jobName, ".DXF").path)});
+  // The drawing's name as the batch file's command takes it: the job name
+  // up to its last non-blank, then the extension.
+  const std::string drawing = std::string(trimRight(jobName)) + ".DXF";
+  file.write(kDxfCopy, {Value::characters(drawing)});
   file.write(kDxfErase);
   file.commit();
 }

@@ -86,7 +86,7 @@ TEST(FixedText, JobFileShownNameAndPath) {
     const char* path;
   } cases[] = {
       {"J01 trailing blanks dropped", "SURVEY      ", ".3WR", "SURVEY.3WR          ", "SURVEY.3WR"},
-      {"J02 leading blanks stay in both", "  AB        ", ".DEF", "  AB.DEF            ", "  AB.DEF"},
+      {"J02 leading blanks shown, not opened", "  AB        ", ".DEF", "  AB.DEF            ", "AB.DEF"},
       {"J03 blank name: the extension alone", "            ", ".OBS", ".OBS                ", ".OBS"},
       {"J04 longest job name", "ABCDEFGHIJKL", ".ZZZ", "ABCDEFGHIJKL.ZZZ    ", "ABCDEFGHIJKL.ZZZ"},
       {"J05 exactly 20", "ABCDEFGHIJKLMNOP", ".DEF", "ABCDEFGHIJKLMNOP.DEF", "ABCDEFGHIJKLMNOP.DEF"},

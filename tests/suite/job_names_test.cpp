@@ -1,6 +1,7 @@
 // The job name across the programs: each reads TEMP.JOB through the one
 // reader (12 characters, JOBSET 20 and no name over 12), and all of them
-// name a job's files alike, leading blanks of the name included.
+// open a job's files alike: by their names without leading and trailing
+// blanks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,9 +77,9 @@ TEST(TempJob, EachProgramTakesTheNameOrAsks) {
   }
 }
 
-// A job name typed into JOBSET with leading blanks keeps them in TEMP.JOB
-// and in the .DEF file's name; TRIRED, TRICONV and LEVADJ name the job's
-// files the same way, so that every program works on one set of files.
+// A job name typed into JOBSET with leading blanks keeps them in TEMP.JOB;
+// every program opens the job's files by their names without the blanks,
+// so that all of them work on one set of files.
 TEST(TempJob, LeadingBlanksNameTheSameFilesInEveryProgram) {
   JobFolder folder;
   RunResult r = folder.run("jobset", "  AB\n\nN\n");
@@ -91,9 +92,9 @@ TEST(TempJob, LeadingBlanksNameTheSameFilesInEveryProgram) {
   r = folder.run("levadj", "\n\n\n\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(folder.read("TEMP.JOB"), "  AB\r\n");
-  EXPECT_EQ(folder.files(), (std::vector<std::string>{"  AB.3WR", "  AB.ADJ", "  AB.CSV", "  AB.CTL", "  AB.DEF",
-                                                      "  AB.OBS", "  AB.SVG", "  AB.ZZZ", "BOOK.TXT", "DXF.BAT",
-                                                      "TEMP.FIL", "TEMP.JOB"}));
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"AB.3WR", "AB.ADJ", "AB.CSV", "AB.CTL", "AB.DEF", "AB.OBS",
+                                                      "AB.SVG", "AB.ZZZ", "BOOK.TXT", "DXF.BAT", "TEMP.FIL",
+                                                      "TEMP.JOB"}));
 }
 
 }  // namespace
