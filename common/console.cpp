@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace vorn {
 
@@ -14,21 +15,6 @@ void throwIoFailure(std::string_view operation, std::string_view file, int error
 void throwIoFailure(std::string_view operation, std::string_view file, std::string_view reason) {
   throw IoFailure{std::string(operation), std::string(file), std::string(reason)};
 }
-
-namespace {
-
-// Hands each record of `rendered` (records ended by '\n') to `put`.
-template <class Put>
-void forEachRecord(std::string_view rendered, Put put) {
-  std::size_t begin = 0;
-  while (begin < rendered.size()) {
-    std::size_t end = rendered.find('\n', begin);
-    put(rendered.substr(begin, end - begin));
-    begin = end + 1;
-  }
-}
-
-}  // namespace
 
 void RecordSink::putRecords(std::string_view rendered) {
   forEachRecord(rendered, [this](std::string_view record) { putRecord(record); });
@@ -49,9 +35,28 @@ void RecordSink::writeEach(std::initializer_list<RecordSink*> sinks, const Recor
   for (RecordSink* sink : sinks) sink->putRecords(rendered);
 }
 
+Console::Input::Input(std::FILE* in) : LineReader(allocateBuffer(kInputLineColumns), kInputLineColumns), in_(in) {
+  if (!hasBuffer()) throw std::bad_alloc();
+}
+
+std::size_t Console::Input::readBlock(char* into, std::size_t size) {
+  errno = 0;
+  std::size_t got = 0;
+  while (got < size) {
+    const int c = getc_unlocked(in_);
+    if (c == EOF) {
+      if (got == 0 && std::ferror(in_)) throwIoFailure("read", "standard input", errno);
+      break;
+    }
+    into[got++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return got;
+}
+
 Console::Console(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
 
-Console::~Console() { std::free(lineBuffer_); }
+Console::~Console() = default;
 
 void Console::putRecord(std::string_view record) {
   std::string_view shown;
@@ -84,24 +89,15 @@ void Console::flush() {
   if (std::fflush(out_) != 0) throwIoFailure("write", "standard output", errno);
 }
 
-bool Console::readLine(std::string& line) {
+bool Console::readLine(std::string_view& line) {
   flush();
-  errno = 0;
-  ssize_t n = ::getline(&lineBuffer_, &lineCapacity_, in_);
-  if (n < 0) {
-    if (std::ferror(in_)) throwIoFailure("read", "standard input", errno);
-    return false;
-  }
-  std::size_t len = static_cast<std::size_t>(n);
-  if (len > 0 && lineBuffer_[len - 1] == '\n') --len;
-  if (len > 0 && lineBuffer_[len - 1] == '\r') --len;
-  line.assign(lineBuffer_, len);
-  return true;
+  return in_.readLine(line);
 }
 
 std::string_view Console::readRequiredLine() {
-  if (!readLine(line_)) throwIoFailure("read", "standard input", "input ended while a question was waiting");
-  return line_;
+  std::string_view line;
+  if (!readLine(line)) throwIoFailure("read", "standard input", "input ended while a question was waiting");
+  return line;
 }
 
 }  // namespace vorn

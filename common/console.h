@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "records.h"
+#include "text_lines.h"
 
 namespace vorn {
 
@@ -62,9 +63,12 @@ class Console : public RecordSink {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // Reads one line (without LF or a trailing CR) after flushing the output.
-  // Returns false when the input has ended.
-  bool readLine(std::string& line);
+  // Reads one line after flushing the output, as a LineReader reads it:
+  // without LF or CRLF, a byte-order mark before the first line passed over
+  // and a Ctrl-Z taken for the end of the input; at most the first 80
+  // characters (kInputLineColumns: no answer needs more). The line is valid
+  // until the next read. Returns false when the input has ended.
+  bool readLine(std::string_view& line);
   // As readLine, but the end of the input is an input/output failure.
   std::string_view readRequiredLine();
 
@@ -76,11 +80,21 @@ class Console : public RecordSink {
   void putRecords(std::string_view rendered) override;
 
  private:
-  std::FILE* in_;
+  // The console's input, read up to the end of one line at most: reading
+  // on would wait for an answer not yet asked for.
+  class Input : public LineReader {
+   public:
+    explicit Input(std::FILE* in);
+
+   protected:
+    std::size_t readBlock(char* into, std::size_t size) override;
+
+   private:
+    std::FILE* in_;
+  };
+
+  Input in_;
   std::FILE* out_;
-  char* lineBuffer_ = nullptr;
-  std::size_t lineCapacity_ = 0;
-  std::string line_;
   std::string shown_;  // the lines of one write as shown
 };
 

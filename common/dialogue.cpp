@@ -118,23 +118,8 @@ std::int32_t askInteger(Console& console, const RecordFormat& prompt, std::initi
 }
 
 IntegerText integerText(std::int32_t n) {
-  int width = 1;
-  if (n >= 100000) {
-    width = 6;
-  } else if (n >= 10000) {
-    width = 5;
-  } else if (n >= 1000) {
-    width = 4;
-  } else if (n >= 100) {
-    width = 3;
-  } else if (n >= 10) {
-    width = 2;
-  }
-  // The field Iw alone, as the record "(Iw)" would hold it.
-  IntegerText result{std::string(), width};
-  renderInteger(n, width, result.text);
-  result.text.resize(8, ' ');
-  return result;
+  const std::string digits = countText(n, kIntegerTextWidest);
+  return IntegerText{fixedText(digits, 8), static_cast<int>(digits.size())};
 }
 
 bool isPlainFileName(std::string_view name) {
@@ -150,13 +135,13 @@ bool isPlainFileName(std::string_view name) {
 
 void writeJobNameNotPlain(RecordSink& console) { console.write(kJobNameNotPlain); }
 
-std::optional<std::string> readJobFile() {
+std::optional<std::string> readJobFile(std::size_t length) {
   if (fileKind(kJobFile) != FileKind::Regular) return std::nullopt;
-  std::optional<InputFile> file = InputFile::openExisting(kJobFile, kJobNameLength);
+  std::optional<InputFile> file = InputFile::openExisting(kJobFile, length);
   if (!file) return std::nullopt;
   std::string_view line;
   if (!file->readLine(line)) return std::nullopt;
-  std::string name = fixedText(line, kJobNameLength);
+  std::string name = fixedText(line, length);
   if (!isPlainFileName(name)) return std::nullopt;
   return name;
 }
@@ -197,6 +182,14 @@ std::string jobFileName(std::string_view jobName, std::string_view extension) {
   std::string name(trimRight(jobName));
   name += extension;
   return fixedText(name, kFileNameLength);
+}
+
+std::string jobFilePath(std::string_view fileName) { return std::string(trimBlanks(fileName)); }
+
+JobFile jobFile(std::string_view jobName, std::string_view extension) {
+  JobFile file{jobFileName(jobName, extension), std::string()};
+  file.path = jobFilePath(file.shownName);
+  return file;
 }
 
 std::string fileNameToOpen(Console& console, int unit, std::string_view typed) {

@@ -53,8 +53,9 @@ std::string answerText(std::string_view line, std::size_t n);
 
 // ---- Integers as text ----
 
-// The text of n in the fewest of the widths 1 to 6, held as 8 characters
-// (digits, then blanks), with the width used.
+// The text of n in the fewest of the widths 1 to 6 (countText), held as 8
+// characters (digits, then blanks), with the width used.
+inline constexpr std::size_t kIntegerTextWidest = 6;
 struct IntegerText {
   std::string text;  // 8 characters
   int width = 1;
@@ -76,11 +77,14 @@ bool isPlainFileName(std::string_view name);
 // file name.
 void writeJobNameNotPlain(RecordSink& console);
 
-// The first line of TEMP.JOB as a 12-character job name, or nothing when
-// the file is missing, is not a regular file, holds no line, or holds a
-// name that is not a plain file name (a blank one included): such a
-// TEMP.JOB names no job.
-std::optional<std::string> readJobFile();
+// The one reader of TEMP.JOB: the first `length` characters of its first
+// line, blank-padded (a line may end LF or CRLF; a byte-order mark before
+// it and a Ctrl-Z after it are passed over). TRIRED, TRICONV, DIGCONV and
+// LEVADJ take 12 characters, JOBSET 20 (it refuses a name longer than 12
+// itself). Nothing when the file is missing, is not a regular file, holds
+// no line, or holds a name that is not a plain file name (a blank one
+// included): such a TEMP.JOB names no job.
+std::optional<std::string> readJobFile(std::size_t length = kJobNameLength);
 
 // The job name of TEMP.JOB (readJobFile); without one, the message
 // "NO TEMP.JOB (PROJECT NAME) - RUN VORN PROGRAM JOBSET" and the stop on
@@ -100,6 +104,18 @@ std::string obtainJobName(Console& console, const RecordFormat& defaultNamePromp
 // The job file name: the job name up to its last non-blank character, then
 // the extension, in a 20-character field (cut or blank-padded).
 std::string jobFileName(std::string_view jobName, std::string_view extension);
+
+// The path a job file is opened by, from its 20-character name: the name
+// without its leading and trailing blanks, as every file is opened, so that
+// all programs open the files of one job name alike.
+std::string jobFilePath(std::string_view fileName);
+
+// A job file as the programs name it on the console and open it.
+struct JobFile {
+  std::string shownName;  // jobFileName: 20 characters
+  std::string path;       // jobFilePath of shownName
+};
+JobFile jobFile(std::string_view jobName, std::string_view extension);
 
 // The name of a file to open: `typed` without leading and trailing blanks;
 // when that is empty, asks "File name missing or blank - please enter file

@@ -37,12 +37,6 @@ void removeFile(const std::string& path) {
 
 namespace {
 
-// What editors and other programs put into text files beyond the lines:
-// a UTF-8 byte-order mark before the first line, and a DOS end-of-file
-// mark (Ctrl-Z) after the last.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kEndOfFileMark = 0x1A;
-
 // Opens a regular file as a stream, without ever waiting on what the name
 // holds: a FIFO with no writer or reader would block the program for ever.
 // Anything but a regular file is refused ("not a regular file"), and a file
@@ -84,10 +78,7 @@ std::FILE* openRegularFile(const std::string& path, int flags, const char* opera
 std::optional<InputFile> InputFile::openExisting(const std::string& path, std::size_t columns) {
   std::FILE* f = openRegularFile(path, O_RDONLY, "open");
   if (f == nullptr) return std::nullopt;
-  // One character more than the columns kept (a CR that ends a line of
-  // exactly `columns` characters is still seen as its line end), then the
-  // block the file is read in.
-  char* buffer = static_cast<char*>(std::malloc(columns + 1 + kInputChunkSize));
+  char* buffer = allocateBuffer(columns);
   if (buffer == nullptr) {
     std::fclose(f);
     throwIoFailure("read", path, ENOMEM);
@@ -96,111 +87,33 @@ std::optional<InputFile> InputFile::openExisting(const std::string& path, std::s
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)),
-      path_(std::move(other.path_)),
-      buffer_(std::exchange(other.buffer_, nullptr)),
-      columns_(other.columns_),
-      chunkBegin_(other.chunkBegin_),
-      chunkEnd_(other.chunkEnd_),
-      length_(other.length_),
-      haveLine_(other.haveLine_),
-      pushedBack_(other.pushedBack_),
-      atStart_(other.atStart_),
-      atEndMark_(other.atEndMark_) {}
+    : LineReader(std::move(other)), file_(std::exchange(other.file_, nullptr)), path_(std::move(other.path_)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
     if (file_ != nullptr) std::fclose(file_);
-    std::free(buffer_);
+    LineReader::operator=(std::move(other));
     file_ = std::exchange(other.file_, nullptr);
     path_ = std::move(other.path_);
-    buffer_ = std::exchange(other.buffer_, nullptr);
-    columns_ = other.columns_;
-    chunkBegin_ = other.chunkBegin_;
-    chunkEnd_ = other.chunkEnd_;
-    length_ = other.length_;
-    haveLine_ = other.haveLine_;
-    pushedBack_ = other.pushedBack_;
-    atStart_ = other.atStart_;
-    atEndMark_ = other.atEndMark_;
   }
   return *this;
 }
 
 InputFile::~InputFile() {
   if (file_ != nullptr) std::fclose(file_);
-  std::free(buffer_);
 }
 
-bool InputFile::fillChunk() {
+std::size_t InputFile::readBlock(char* into, std::size_t size) {
   errno = 0;
-  chunkBegin_ = 0;
-  chunkEnd_ = std::fread(chunk(), 1, kInputChunkSize, file_);
-  if (chunkEnd_ == 0 && std::ferror(file_)) throwIoFailure("read", path_, errno != 0 ? errno : EIO);
-  return chunkEnd_ != 0;
-}
-
-bool InputFile::readLine(std::string_view& line) {
-  if (pushedBack_ && haveLine_) {
-    pushedBack_ = false;
-    line = std::string_view(buffer_, length_);
-    return true;
-  }
-  pushedBack_ = false;
-  haveLine_ = false;
-  if (atEndMark_) return false;
-  if (atStart_) {
-    // A byte-order mark before the first line is passed over; a part of
-    // one (a file that ends within it) is text.
-    atStart_ = false;
-    if (fillChunk() && std::string_view(chunk(), chunkEnd_).starts_with(kByteOrderMark))
-      chunkBegin_ = kByteOrderMark.size();
-  }
-  const std::size_t room = columns_ + 1;
-  std::size_t stored = 0;
-  bool anyCharacter = false;  // a character of the line, or its line end
-  for (;;) {
-    if (chunkBegin_ == chunkEnd_ && !fillChunk()) break;
-    const char* segment = chunk() + chunkBegin_;
-    const std::size_t available = chunkEnd_ - chunkBegin_;
-    const char* lineEnd = static_cast<const char*>(std::memchr(segment, '\n', available));
-    std::size_t length = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - segment) : available;
-    if (const void* mark = std::memchr(segment, kEndOfFileMark, length)) {
-      // The file ends at the mark: the text before it on its line is the
-      // last line, and a mark at the start of a line leaves no line.
-      length = static_cast<std::size_t>(static_cast<const char*>(mark) - segment);
-      atEndMark_ = true;
-      lineEnd = nullptr;
-    }
-    if (length > 0) anyCharacter = true;
-    // Only the columns kept are stored; the rest of a long line is passed over.
-    const std::size_t kept = std::min(length, room - stored);
-    std::memcpy(buffer_ + stored, segment, kept);
-    stored += kept;
-    if (atEndMark_) break;
-    if (lineEnd != nullptr) {
-      anyCharacter = true;
-      chunkBegin_ += length + 1;
-      break;
-    }
-    chunkBegin_ = chunkEnd_;
-  }
-  if (!anyCharacter) return false;
-  if (stored > 0 && buffer_[stored - 1] == '\r') --stored;
-  length_ = std::min(stored, columns_);
-  haveLine_ = true;
-  line = std::string_view(buffer_, length_);
-  return true;
+  const std::size_t got = std::fread(into, 1, size, file_);
+  if (got == 0 && std::ferror(file_)) throwIoFailure("read", path_, errno != 0 ? errno : EIO);
+  return got;
 }
 
 void InputFile::rewind() {
   if (std::fseek(file_, 0, SEEK_SET) != 0) throwIoFailure("rewind", path_, errno);
   std::clearerr(file_);
-  chunkBegin_ = chunkEnd_ = 0;
-  haveLine_ = false;
-  pushedBack_ = false;
-  atStart_ = true;
-  atEndMark_ = false;
+  restart();
 }
 
 ReadOutcome InputFile::read(const RecordFormat& format, std::initializer_list<Target> targets) {
@@ -214,24 +127,17 @@ ReadOutcome InputFile::read(const RecordFormat& format, std::initializer_list<Ta
 void PendingRecords::attach(std::FILE* file) { std::setvbuf(file, nullptr, _IONBF, 0); }
 
 bool PendingRecords::add(std::FILE* file, std::string_view rendered) {
-  std::size_t begin = 0;
-  while (begin < rendered.size()) {
-    std::size_t end = rendered.find('\n', begin);
-    lines_.append(rendered.substr(begin, end - begin));
-    lines_.append("\r\n");
-    begin = end + 1;
-  }
+  forEachRecord(rendered, [this](std::string_view record) { appendFileLine(lines_, record); });
   return drainWhenFull(file);
 }
 
 bool PendingRecords::addRendered(std::FILE* file, const RecordFormat& format, std::span<const Value> values) {
-  format.render(values, lines_, "\r\n");
+  format.render(values, lines_, kFileLineEnd);
   return drainWhenFull(file);
 }
 
 bool PendingRecords::addRecord(std::FILE* file, std::string_view record) {
-  lines_.append(record);
-  lines_.append("\r\n");
+  appendFileLine(lines_, record);
   return drainWhenFull(file);
 }
 

@@ -14,6 +14,7 @@
 #include "console.h"
 #include "freeformat.h"
 #include "records.h"
+#include "text_lines.h"
 
 namespace vorn {
 
@@ -24,21 +25,13 @@ bool fileExists(const std::string& path);
 enum class FileKind { Missing, Regular, Other };
 FileKind fileKind(const std::string& path);
 
-// The columns of an input line the programs read: never more than 80.
-inline constexpr std::size_t kInputLineColumns = 80;
 // True when both names exist and are the same file (same device and inode).
 bool sameFile(const std::string& a, const std::string& b);
 // Removes the file; a missing file is not an error, any other failure is.
 void removeFile(const std::string& path);
 
-// A text file read line by line. Lines may end in LF or CRLF; the line
-// handed out has neither. A UTF-8 byte-order mark at the start of the file
-// is skipped, and a Ctrl-Z (byte 26) ends the file where it stands. Only the
-// first `columns` characters of a line are kept (the columns the reader
-// uses); the rest of the line is passed over without being stored, so a
-// line of any length costs the same memory. One
-// line can be pushed back.
-class InputFile : public LineSource {
+// A text file read line by line, as a LineReader (text_lines.h) reads it.
+class InputFile : public LineReader, public LineSource {
  public:
   // Opens an existing regular file; returns nothing when it does not
   // exist. A name that holds anything else (a folder, a FIFO, a device) is
@@ -48,45 +41,27 @@ class InputFile : public LineSource {
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&& other) noexcept;
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
   ~InputFile() override;
 
-  // The next line (at most `columns` characters), valid until the next
-  // call; false at the end of the file. A line that cannot be read is an
+  // The next line (LineReader::readLine); a line that cannot be read is an
   // input/output failure, never the end of the file.
-  bool readLine(std::string_view& line);
+  using LineReader::readLine;
   bool nextLine(std::string_view& line) override { return readLine(line); }
-  // The next readLine gives the line just read again.
-  void pushBack() { pushedBack_ = true; }
   void rewind();
   // Reads the next record through a format: Done, End or Error.
   ReadOutcome read(const RecordFormat& format, std::initializer_list<Target> targets);
 
   const std::string& path() const { return path_; }
 
+ protected:
+  std::size_t readBlock(char* into, std::size_t size) override;
+
  private:
   InputFile(std::FILE* file, std::string path, char* buffer, std::size_t columns)
-      : file_(file), path_(std::move(path)), buffer_(buffer), columns_(columns) {}
-  // Reads the next block of the file into the chunk; false at its end.
-  bool fillChunk();
-  char* chunk() const { return buffer_ + columns_ + 1; }
-
-  // Bytes read from the file a block at a time (kInputChunkSize), then
-  // taken apart into lines.
-  static constexpr std::size_t kInputChunkSize = 1 << 16;
+      : LineReader(buffer, columns), file_(file), path_(std::move(path)) {}
 
   std::FILE* file_ = nullptr;
   std::string path_;
-  char* buffer_ = nullptr;  // the line (columns_ + 1 characters), then the chunk
-  std::size_t columns_ = 0;
-  std::size_t chunkBegin_ = 0;  // the unread part of the chunk
-  std::size_t chunkEnd_ = 0;
-  std::size_t length_ = 0;
-  bool haveLine_ = false;
-  bool pushedBack_ = false;
-  bool atStart_ = true;     // the next line read is the file's first
-  bool atEndMark_ = false;  // a Ctrl-Z was met: nothing more is read
 };
 
 // The records written to a file and not yet handed to the system: they

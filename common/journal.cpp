@@ -59,9 +59,10 @@ bool writeAll(int fd, std::string_view text) {
 // Writes and syncs the journal naming `temporaryNames`; on a failure
 // removes what was written of it and reports.
 void writeJournal(const std::string& folder, const std::vector<std::string>& temporaryNames) {
-  std::string text = std::string(kJournalStart) + "\r\n";
-  for (const std::string& name : temporaryNames) text += name + "\r\n";
-  text += std::string(kJournalEnd) + "\r\n";
+  std::string text;
+  appendFileLine(text, kJournalStart);
+  for (const std::string& name : temporaryNames) appendFileLine(text, name);
+  appendFileLine(text, kJournalEnd);
   const std::string path = inFolder(folder, kJournalFile);
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) throwIoFailure("create", kJournalFile, errno);

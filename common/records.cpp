@@ -38,25 +38,6 @@ int parseCount(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
-std::string fixedText(std::string_view text, std::size_t length) {
-  std::string out(text.substr(0, length));
-  out.resize(length, ' ');
-  return out;
-}
-
-std::string_view trimRight(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return trimRight(text.substr(begin));
-}
-
-bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
 RecordFormat::RecordFormat(std::string_view text) {
   std::size_t pos = text.find_first_not_of(' ');
   if (pos == std::string_view::npos || text[pos] != '(') malformedFormat(text, "no opening parenthesis");

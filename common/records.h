@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fixed_text.h"
+
 namespace vorn {
 
 // One value handed to a format. Text values keep their trailing blanks.
@@ -123,14 +125,5 @@ void renderFixed(double value, int width, int decimals, std::string& out);
 // True when `value` shows in Fw.d without asterisks (a value that is not
 // finite never does).
 bool fitsField(double value, int width, int decimals);
-
-// `text` left-justified in `length` characters: cut or blank-padded.
-std::string fixedText(std::string_view text, std::size_t length);
-
-// `text` without its trailing blanks.
-std::string_view trimRight(std::string_view text);
-// `text` without its leading and trailing blanks.
-std::string_view trimBlanks(std::string_view text);
-bool isBlank(std::string_view text);
 
 }  // namespace vorn

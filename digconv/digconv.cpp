@@ -149,37 +149,35 @@ void run(Console& console) {
     const std::int32_t suffix = askTurningPointSuffix(console, kSuffixPrompt);
     if (isBlank(jobName)) continue;
 
-    const std::string levName = jobFileName(jobName, ".LEV");
-    const std::string resultsName = jobFileName(jobName, ".3WR");
-    const std::string observationName = jobFileName(jobName, ".OBS");
-    const std::string controlName = jobFileName(jobName, ".CTL");
-    const std::string pictureName = jobFileName(jobName, ".SVG");
-    console.write(kResultsFileName, {resultsName});
+    const JobFile lev = jobFile(jobName, ".LEV");
+    const JobFile results = jobFile(jobName, ".3WR");
+    const JobFile observations = jobFile(jobName, ".OBS");
+    const JobFile control = jobFile(jobName, ".CTL");
+    const JobFile picture = jobFile(jobName, ".SVG");
+    console.write(kResultsFileName, {results.shownName});
 
-    const std::string levPath(trimBlanks(levName));
-    std::optional<InputFile> levFile = openRunInput(console, levPath, kLineLength);
+    std::optional<InputFile> levFile = openRunInput(console, lev.path, kLineLength);
     if (!levFile) {
       console.write(kLevNotFound);
       stopOnFailure();
     }
     // Under another name (a link) the .LEV file could be one the run writes:
     // creating the results file would empty it. So could two of the outputs.
-    if (inputIsJobOutput(levPath, {resultsName, observationName, controlName, pictureName})) {
+    if (inputIsJobOutput(lev.path, {results.path, observations.path, control.path, picture.path})) {
       writeInputIsJobOutput(console);
       stopOnFailure();
     }
     // The report replaces the old one at the stop, also at a stop on an
     // invalid setup (with what was written up to it); a run that dies, or
     // starts over, leaves the old report.
-    ReplacementFile results(std::string(trimBlanks(resultsName)));
+    ReplacementFile resultsFile(results.path);
     std::optional<ObservationFiles> files =
-        openObservationFiles(console, observationName, controlName, kTopconObservationHeader, jobName);
+        openObservationFiles(console, observations.shownName, control.shownName, kTopconObservationHeader, jobName);
     if (!files) continue;
 
-    const bool completed =
-        convert(console, *levFile, results, *files, suffix,
-                JobPicture{std::string(trimBlanks(pictureName)), PictureCaption{"DIGCONV", jobName, levPath}});
-    results.commit();
+    const bool completed = convert(console, *levFile, resultsFile, *files, suffix,
+                                   JobPicture{picture.path, PictureCaption{"DIGCONV", jobName, lev.path}});
+    resultsFile.commit();
     if (!completed) stopOnFailure();
     return;
   }

@@ -1,6 +1,6 @@
 #include "digconv/numbering.h"
 
-#include "common/records.h"
+#include "common/fixed_text.h"
 
 namespace vorn::digconv {
 
@@ -8,27 +8,9 @@ namespace {
 
 constexpr std::int64_t kSeparation = 5000;
 
-const RecordFormat kNumberFormats[] = {RecordFormat("(I1)"), RecordFormat("(I2)"), RecordFormat("(I3)"),
-                                       RecordFormat("(I4)"), RecordFormat("(I5)"), RecordFormat("(I6)"),
-                                       RecordFormat("(I7)"), RecordFormat("(I8)")};
-const RecordFormat kNameFormat("(A8)");
-
 }  // namespace
 
-std::string PointNumberText(std::int64_t n) {
-  int width = 1;
-  for (std::int64_t limit = 10; width < 8 && n >= limit; limit *= 10) ++width;
-  std::string record;
-  if (n < 0 || n > 99999999) {
-    record.assign(static_cast<std::size_t>(width), '*');
-  } else {
-    record = kNumberFormats[width - 1].render({static_cast<std::int32_t>(n)});
-    record.pop_back();  // the record's line end
-  }
-  std::string name(kNameLength, ' ');
-  kNameFormat.read(record, {name});
-  return name;
-}
+std::string PointNumberText(std::int64_t n) { return fixedText(countText(n, kNameLength), kNameLength); }
 
 bool PointNumberSet::contains(std::int64_t number) const {
   auto block = blocks_.find(number >> kBlockBits);

@@ -1,6 +1,5 @@
 #include "digconv/tds.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -23,9 +22,8 @@ bool isSightLine(const TdsLine& line, char letter) {
 // The text of positions `first` to `last` (counted from 1; empty when last
 // is before first) held in 8 characters.
 std::string nameFromPositions(const TdsLine& line, std::size_t first, std::size_t last) {
-  std::string name(kNameLength, ' ');
-  if (last >= first) line.text.copy(name.data(), std::min(last - first + 1, kNameLength), first - 1);
-  return name;
+  if (last < first) return fixedText({}, kNameLength);
+  return fixedText(std::string_view(line.text).substr(first - 1, last - first + 1), kNameLength);
 }
 
 // The position of the next comma scanning back from `from` down to

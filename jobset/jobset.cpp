@@ -46,16 +46,11 @@ void createIfMissing(const std::string& path) {
 // characters up to its last non-blank.
 bool fitsOtherPrograms(std::string_view name) { return trimRight(name).size() <= kLongestJobName; }
 
-// The job name of TEMP.JOB: the first 20 characters of its first line;
-// nothing when the file is not a regular file, holds no line, or holds a
-// name that is blank, not a plain file name or longer than 12 characters.
+// The job name of TEMP.JOB (readJobFile): its first 20 characters; nothing
+// also when the name is longer than 12 characters.
 std::optional<std::string> readJobName() {
-  if (fileKind(kJobFile) != FileKind::Regular) return std::nullopt;
-  std::optional<InputFile> file = InputFile::openExisting(kJobFile, kJobSetNameLength);
-  if (!file) return std::nullopt;
-  std::string name(kJobSetNameLength, ' ');
-  if (file->read(kJobNameRecord, {name}) != ReadOutcome::Done) return std::nullopt;
-  if (!isPlainFileName(name) || !fitsOtherPrograms(name)) return std::nullopt;
+  std::optional<std::string> name = readJobFile(kJobSetNameLength);
+  if (!name || !fitsOtherPrograms(*name)) return std::nullopt;
   return name;
 }
 
@@ -82,12 +77,6 @@ std::string askJobName(Console& console) {
   return name;
 }
 
-// The name of a job file as it is opened: the 20-character field without
-// its trailing blanks (leading blanks of the job name stay).
-std::string jobFilePath(std::string_view jobName, std::string_view extension) {
-  return std::string(trimRight(jobFileName(jobName, extension)));
-}
-
 void writeDefinitionFile(const std::string& path, ProjectDefinition& definition) {
   ReplacementFile file(path);
   applyWrittenFileRules(definition);
@@ -97,6 +86,8 @@ void writeDefinitionFile(const std::string& path, ProjectDefinition& definition)
 
 void writeDxfBatch(std::string_view jobName) {
   ReplacementFile file(kBatchFile);
+  // The drawing's name as the batch file's command takes it: the job name
+  // up to its last non-blank, then the extension.
   const std::string drawing = std::string(trimRight(jobName)) + ".DXF";
   file.write(kDxfCopy, {Value::characters(drawing)});
   file.write(kDxfErase);
@@ -116,7 +107,7 @@ bool readDefinitionFile(const std::string& path, ProjectDefinition& definition, 
 // DXF.BAT. A new project's file comes into being only here, when the menu
 // is left: a run that ends early leaves no empty file behind.
 void editProject(Console& console, std::string_view jobName, OpenProject& project, bool projectChanged) {
-  const std::string definitionPath = jobFilePath(jobName, ".DEF");
+  const std::string definitionPath = jobFile(jobName, ".DEF").path;
   const bool complete = readDefinitionFile(definitionPath, project.definition, projectChanged);
   if (complete) {
     project.unitLabel = unitLabel(project.definition);

@@ -55,7 +55,7 @@ InputFile openZoneFile(const char* name) {
 ZoneLine readZoneLine(InputFile& file, std::int32_t lineNumber) {
   ZoneLine line(kZoneLineLength, ' ');
   if (file.read(kZoneLineRecord, {line}) != ReadOutcome::Done)
-    throwIoFailure("read", file.path(), "the file ends before line " + std::to_string(lineNumber));
+    throwIoFailure("read", file.path(), "the file ends before line " + decimalText(lineNumber));
   return line;
 }
 

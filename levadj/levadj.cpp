@@ -60,25 +60,12 @@ constexpr double kMetersPerKilometer = 1000.0;
 constexpr double kInchesPerFoot = 12.0;
 
 struct JobFiles {
-  std::string observationName, leastSquaresName, reportName, tableName;  // 20 characters
-  std::string observationPath, leastSquaresPath, reportPath, tablePath, controlPath, definitionPath;
+  JobFile observations, leastSquares, report, table, control, definition;
 };
 
-std::string pathOf(const std::string& name) { return std::string(trimBlanks(name)); }
-
 JobFiles jobFiles(std::string_view jobName) {
-  JobFiles f;
-  f.observationName = jobFileName(jobName, ".OBS");
-  f.leastSquaresName = jobFileName(jobName, ".ZZZ");
-  f.reportName = jobFileName(jobName, ".ADJ");
-  f.tableName = jobFileName(jobName, ".CSV");
-  f.observationPath = pathOf(f.observationName);
-  f.leastSquaresPath = pathOf(f.leastSquaresName);
-  f.reportPath = pathOf(f.reportName);
-  f.tablePath = pathOf(f.tableName);
-  f.controlPath = pathOf(jobFileName(jobName, ".CTL"));
-  f.definitionPath = pathOf(jobFileName(jobName, ".DEF"));
-  return f;
+  return JobFiles{jobFile(jobName, ".OBS"), jobFile(jobName, ".ZZZ"), jobFile(jobName, ".ADJ"),
+                  jobFile(jobName, ".CSV"), jobFile(jobName, ".CTL"), jobFile(jobName, ".DEF")};
 }
 
 enum class Source { Observations, LeastSquares };
@@ -91,10 +78,11 @@ struct AdjustmentOptions {
 
 // The file to adjust: the one that exists, or the one picked when both do.
 Source chooseSource(Console& console, const JobFiles& files) {
-  const bool observations = fileExists(files.observationPath);
-  const bool leastSquares = fileExists(files.leastSquaresPath);
+  const bool observations = fileExists(files.observations.path);
+  const bool leastSquares = fileExists(files.leastSquares.path);
   if (observations && leastSquares) {
-    char pick = askChoice(console, kSourceQuestion, '1', "12", {files.observationName, files.leastSquaresName});
+    char pick =
+        askChoice(console, kSourceQuestion, '1', "12", {files.observations.shownName, files.leastSquares.shownName});
     return pick == '1' ? Source::Observations : Source::LeastSquares;
   }
   if (observations) return Source::Observations;
@@ -104,7 +92,7 @@ Source chooseSource(Console& console, const JobFiles& files) {
 }
 
 ObservationSet readSource(Source source, const JobFiles& files, PointIndex& points) {
-  const std::string& path = source == Source::Observations ? files.observationPath : files.leastSquaresPath;
+  const std::string& path = source == Source::Observations ? files.observations.path : files.leastSquares.path;
   std::optional<InputFile> file = InputFile::openExisting(path);
   if (!file) throwIoFailure("open", path, "the file has gone");
   return source == Source::Observations ? readObservationFile(*file, points) : readLeastSquaresFile(*file, points);
@@ -132,7 +120,7 @@ void weightSetups(Console& console, ObservationSet& set, const JobFiles& files) 
     for (auto& o : observations) o.sigma = sigma;
     return;
   }
-  const char defaultUnit = controlInMeters(files.controlPath) ? '2' : '1';
+  const char defaultUnit = controlInMeters(files.control.path) ? '2' : '1';
   const bool meters = askChoice(console, kUnitQuestion, defaultUnit, "12", {std::string(1, defaultUnit)}) == '2';
   const double perKilometer =
       askNumberWithDefault(console, kKilometerErrorQuestion, kDefaultKilometerError, kNumberAnswerLength, above0);
@@ -193,7 +181,7 @@ std::vector<HeldPoint> askBenchmarks(Console& console, const PointIndex& points,
 // Settles the held points of the network; gives how they were chosen.
 Datum holdBenchmarks(Console& console, Network& network, const ObservationSet& set, const JobFiles& files,
                      const PointIndex& points) {
-  network.held = controlBenchmarks(files.controlPath, points, set.pointNames);
+  network.held = controlBenchmarks(files.control.path, points, set.pointNames);
   if (!network.held.empty()) {
     writeHeldBenchmarks(console, set.pointNames, network);
     if (network.held.size() >= 2 && askChoice(console, kHoldQuestion, '1', "12") == '2')
@@ -210,7 +198,7 @@ Datum holdBenchmarks(Console& console, Network& network, const ObservationSet& s
 // when it is missing or does not read completely.
 AdjustmentOptions adjustmentOptions(const JobFiles& files) {
   AdjustmentOptions options;
-  std::optional<InputFile> file = InputFile::openExisting(files.definitionPath);
+  std::optional<InputFile> file = InputFile::openExisting(files.definition.path);
   if (!file) return options;
   ProjectDefinition definition;
   if (!readProjectDefinition(*file, definition, false)) return options;
@@ -236,8 +224,8 @@ void run(Console& console) {
   const std::string jobName = jobNameOrStop(console);
   const JobFiles files = jobFiles(jobName);
   const Source source = chooseSource(console, files);
-  console.write(kReportFileLine, {files.reportName});
-  console.write(kTableFileLine, {files.tableName});
+  console.write(kReportFileLine, {files.report.shownName});
+  console.write(kTableFileLine, {files.table.shownName});
 
   PointIndex points;
   ObservationSet set = readSource(source, files, points);
@@ -260,17 +248,18 @@ void run(Console& console) {
 
   NormalEquations equations(network, layout);
   const AdjustmentResult result = adjustment::adjustNetwork(network, layout, equations);
-  if (!result.solved) throwIoFailure("adjust", files.reportPath, "the normal equations cannot be solved");
+  if (!result.solved) throwIoFailure("adjust", files.report.path, "the normal equations cannot be solved");
   std::optional<RobustReadjustment> robust;
   if (options.robustReadjust && result.statistics.degreesOfFreedom >= 1) {
     robust = adjustment::readjustRobust(network, layout, equations, result);
-    if (!robust->solved) throwIoFailure("adjust", files.reportPath, "the reweighted normal equations cannot be solved");
+    if (!robust->solved)
+      throwIoFailure("adjust", files.report.path, "the reweighted normal equations cannot be solved");
   }
 
-  ReplacementFile report(files.reportPath);
-  ReplacementFile table(files.tablePath);
+  ReplacementFile report(files.report.path);
+  ReplacementFile table(files.table.path);
   AdjustmentReport content{jobName,
-                           source == Source::Observations ? files.observationName : files.leastSquaresName,
+                           source == Source::Observations ? files.observations.shownName : files.leastSquares.shownName,
                            &set,
                            &network,
                            &result,
@@ -287,7 +276,7 @@ void run(Console& console) {
 
   writeStatistics({&console}, result.statistics);
   writeAdjustedElevations({&console}, set.pointNames, result);
-  if (robust) showRobustReadjustment(console, *robust, files.tableName);
+  if (robust) showRobustReadjustment(console, *robust, files.table.shownName);
 }
 
 }  // namespace vorn::levadj

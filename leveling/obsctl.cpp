@@ -195,8 +195,8 @@ std::optional<ReplacementFile> replacementOf(const std::string& path, PairFailur
 
 std::optional<ObservationFiles> createObservationFiles(std::string_view observationName,
                                                        std::string_view controlName, PairFailure& failure) {
-  std::string controlPath(trimBlanks(controlName));
-  std::string observationPath(trimBlanks(observationName));
+  std::string controlPath = jobFilePath(controlName);
+  std::string observationPath = jobFilePath(observationName);
   std::optional<ReplacementFile> control = replacementOf(controlPath, failure);
   if (!control) return std::nullopt;
   std::optional<ReplacementFile> observations = replacementOf(observationPath, failure);
@@ -212,7 +212,7 @@ bool startObservationFiles(ObservationFiles& files, ObservationMode mode, const 
     files.observations.write(header, {jobName});
     return true;
   }
-  const std::string controlPath(trimBlanks(files.controlName));
+  const std::string controlPath = jobFilePath(files.controlName);
   const std::string& observationPath = files.observations.path();
   if (std::optional<InputFile> oldControl = InputFile::openExisting(controlPath))
     files.controlPoints = readControlPoints(*oldControl);

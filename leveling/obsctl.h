@@ -120,7 +120,7 @@ struct PairFailure {
 };
 
 // Creates the replacements of the job's pair of files (names of 20
-// characters, used without their blanks), the run still new. Gives
+// characters, opened by their jobFilePath), the run still new. Gives
 // nothing, with `failure` set, when either file cannot be opened or
 // created (a name that holds a folder, a FIFO or a device included).
 std::optional<ObservationFiles> createObservationFiles(std::string_view observationName,

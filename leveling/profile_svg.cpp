@@ -428,8 +428,6 @@ void drawBalance(Picture& picture, const RunProfile& profile, const Frame& frame
                                  fill(kDistanceAxisTitle, {unitText(unit)})});
 }
 
-std::string integerText64(std::int64_t n) { return std::to_string(n); }
-
 std::vector<std::string> captionLines(const RunProfile& profile, const ProfileClosure& closure,
                                       const PictureCaption& caption, std::int64_t labelled) {
   const std::string unit = unitText(caption.unit);
@@ -453,10 +451,10 @@ std::vector<std::string> captionLines(const RunProfile& profile, const ProfileCl
   }
   if (caption.unit != LengthUnit::Meters) lines.push_back(std::string(kFeetCaption));
   if (thinned(profile))
-    lines.push_back(fill(kColumnsThinnedCaption, {integerText64(static_cast<std::int64_t>(profile.columns.size())),
-                                                  integerText64(profile.setupsPerColumn)}));
+    lines.push_back(fill(kColumnsThinnedCaption, {decimalText(static_cast<std::int64_t>(profile.columns.size())),
+                                                  decimalText(profile.setupsPerColumn)}));
   if (labelled < profile.stationCount)
-    lines.push_back(fill(kStationsThinnedCaption, {integerText64(labelled), integerText64(profile.stationCount)}));
+    lines.push_back(fill(kStationsThinnedCaption, {decimalText(labelled), decimalText(profile.stationCount)}));
   return lines;
 }
 
@@ -684,7 +682,7 @@ void writeProfilePicture(RecordSink& out, const RunProfile& profile, const Profi
 
   const ClosureCheck check = checkClosure(profile.distance, closure.closureError, caption.unit);
   picture.line(kHeading, {pixels(kPlotLeft), job});
-  picture.line(kSubheading, {pixels(kPlotLeft), caption.program, input, integerText64(profile.setups),
+  picture.line(kSubheading, {pixels(kPlotLeft), caption.program, input, decimalText(profile.setups),
                              fixedDecimals(profile.distance, 2), unit, fixedDecimals(check.lengthKilometres, 4)});
 
   Extent distances = distanceExtent(profile);

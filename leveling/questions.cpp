@@ -101,9 +101,9 @@ std::optional<InputFile> openRunInput(Console& console, const std::string& path,
 
 void writeInputNotRegular(Console& console) { console.write(kInputNotRegular); }
 
-bool inputIsJobOutput(const std::string& inputPath, std::initializer_list<std::string_view> outputNames) {
+bool inputIsJobOutput(const std::string& inputPath, std::initializer_list<std::string_view> outputPaths) {
   std::vector<std::string> paths{inputPath};
-  for (std::string_view name : outputNames) paths.emplace_back(trimBlanks(name));
+  for (std::string_view path : outputPaths) paths.emplace_back(path);
   for (std::size_t a = 0; a < paths.size(); ++a)
     for (std::size_t b = a + 1; b < paths.size(); ++b)
       if (sameFile(paths[a], paths[b])) return true;

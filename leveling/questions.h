@@ -59,11 +59,11 @@ std::optional<InputFile> openRunInput(Console& console, const std::string& path,
 // The message that refuses a file of the run that is not a regular file.
 void writeInputNotRegular(Console& console);
 
-// True when the input file is one of the named output files of the job, or
-// two of the outputs are one file (compared as files, so another name or a
-// link counts): the outputs the run appends to are read as well, and
-// opening one output for writing would destroy another.
-bool inputIsJobOutput(const std::string& inputPath, std::initializer_list<std::string_view> outputNames);
+// True when the input file is one of the output files of the job (given by
+// their paths), or two of the outputs are one file (compared as files, so
+// another name or a link counts): the outputs the run appends to are read
+// as well, and opening one output for writing would destroy another.
+bool inputIsJobOutput(const std::string& inputPath, std::initializer_list<std::string_view> outputPaths);
 
 // The message that refuses such an input.
 void writeInputIsJobOutput(Console& console);

@@ -42,10 +42,10 @@ struct Dialogue {
 };
 
 struct JobFiles {
-  std::string results;       // 20 characters each
-  std::string observations;
-  std::string control;
-  std::string picture;
+  JobFile results;
+  JobFile observations;
+  JobFile control;
+  JobFile picture;
 };
 
 // Unnamed foresight points: prefix and the number of the next one.
@@ -169,10 +169,10 @@ std::optional<LevelRun> walkFieldBook(Console& console, InputFile& book, Replace
 // observation or control file cannot be opened; a stop on one of the
 // program's own messages ends the run (stopOnFailure).
 Ending convert(Console& console, const Dialogue& dialogue) {
-  const JobFiles job{jobFileName(dialogue.jobName, ".3WR"), jobFileName(dialogue.jobName, ".OBS"),
-                     jobFileName(dialogue.jobName, ".CTL"), jobFileName(dialogue.jobName, ".SVG")};
+  const JobFiles job{jobFile(dialogue.jobName, ".3WR"), jobFile(dialogue.jobName, ".OBS"),
+                     jobFile(dialogue.jobName, ".CTL"), jobFile(dialogue.jobName, ".SVG")};
   const std::string typedBook = askText(console, kFieldBookQuestion, {}, kFileNameLength);
-  console.write(kResultsFileName, {job.results});
+  console.write(kResultsFileName, {job.results.shownName});
 
   const std::string bookName = fileNameToOpen(console, kFieldBookUnit, typedBook);
   std::optional<InputFile> book = openRunInput(console, bookName, kFieldLineColumns);
@@ -180,7 +180,7 @@ Ending convert(Console& console, const Dialogue& dialogue) {
     console.write(kFieldBookNotFound);
     stopOnFailure();
   }
-  if (inputIsJobOutput(bookName, {job.results, job.observations, job.control, job.picture})) {
+  if (inputIsJobOutput(bookName, {job.results.path, job.observations.path, job.control.path, job.picture.path})) {
     writeInputIsJobOutput(console);
     stopOnFailure();
   }
@@ -188,9 +188,9 @@ Ending convert(Console& console, const Dialogue& dialogue) {
   // The report replaces the old one at the stop, also at a stop on an
   // error in the field book (with what was written up to it); a run that
   // dies, or starts over, leaves the old report.
-  ReplacementFile results(std::string(trimBlanks(job.results)));
-  std::optional<ObservationFiles> files = openObservationFiles(console, job.observations, job.control,
-                                                               kThreeWireObservationHeader, dialogue.jobName);
+  ReplacementFile results(job.results.path);
+  std::optional<ObservationFiles> files = openObservationFiles(
+      console, job.observations.shownName, job.control.shownName, kThreeWireObservationHeader, dialogue.jobName);
   if (!files) return Ending::StartOver;
 
   const ReductionSettings settings = askUnitsAndStadia(console, results);
@@ -209,7 +209,7 @@ Ending convert(Console& console, const Dialogue& dialogue) {
   closeRun(*run, known, settings);
   const StationEntry& closing = closingStation(*run);
   PendingPicture picture(
-      std::string(trimBlanks(job.picture)), profile,
+      job.picture.path, profile,
       ProfileClosure{closing.name, profile.lastStation.distance, closing.elevation, known, run->closureError, false},
       PictureCaption{"TRICONV", dialogue.jobName, bookName, settings.elevationUnit});
   reportRun(console, results, *run, settings);

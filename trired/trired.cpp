@@ -38,24 +38,16 @@ const RecordFormat kErrorEstimateQuestion("(' INPUT ERROR ESTIMATE (LIKE 0.001) 
 
 constexpr int kFieldBookUnit = 1;
 
-// The job's two output files: the names as shown (20 characters) and the
-// paths used (without blanks around them).
+// The job's output files: the results, the least-squares data and the
+// picture.
 struct JobFiles {
-  std::string resultsName;
-  std::string leastSquaresName;
-  std::string resultsPath;
-  std::string leastSquaresPath;
-  std::string picturePath;
+  JobFile results;
+  JobFile leastSquares;
+  JobFile picture;
 };
 
 JobFiles jobFiles(std::string_view jobName) {
-  JobFiles files;
-  files.resultsName = jobFileName(jobName, ".3WR");
-  files.leastSquaresName = jobFileName(jobName, ".ZZZ");
-  files.resultsPath = std::string(trimBlanks(files.resultsName));
-  files.leastSquaresPath = std::string(trimBlanks(files.leastSquaresName));
-  files.picturePath = std::string(trimBlanks(jobFileName(jobName, ".SVG")));
-  return files;
+  return JobFiles{jobFile(jobName, ".3WR"), jobFile(jobName, ".ZZZ"), jobFile(jobName, ".SVG")};
 }
 
 // The six questions; the units and stadia lines go to the results file.
@@ -152,7 +144,7 @@ void reportRun(Console& console, ReplacementFile& results, const JobFiles& files
                                      ? run.stations.front().elevation
                                      : askKnownClosingElevation(console, closing);
   closeRun(run, knownClosingElevation, settings);
-  PendingPicture picture(files.picturePath, profile,
+  PendingPicture picture(files.picture.path, profile,
                      ProfileClosure{closing.name, profile.lastStation.distance, closing.elevation,
                                 knownClosingElevation, run.closureError, false},
                          caption);
@@ -162,7 +154,7 @@ void reportRun(Console& console, ReplacementFile& results, const JobFiles& files
   writeStationHeading({&results, &console});
   for (const StationEntry& station : run.stations) writeStationLine({&results, &console}, station);
 
-  ReplacementFile leastSquares = beginLeastSquaresUpdate(files.leastSquaresPath);
+  ReplacementFile leastSquares = beginLeastSquaresUpdate(files.leastSquares.path);
   writeDifferencesHeading({&results, &console});
   for (std::size_t k = 1; k < run.stations.size(); ++k) {
     StationDifference difference = stationDifference(run, k, settings);
@@ -184,28 +176,28 @@ void run(Console& console) {
   const JobFiles files = jobFiles(jobName);
 
   std::string typedName = askText(console, kFieldBookQuestion, {}, kFileNameLength);
-  console.write(kResultsFileLine, {files.resultsName});
-  console.write(kLeastSquaresFileLine, {files.leastSquaresName});
+  console.write(kResultsFileLine, {files.results.shownName});
+  console.write(kLeastSquaresFileLine, {files.leastSquares.shownName});
   std::string fieldBookPath = fileNameToOpen(console, kFieldBookUnit, typedName);
   std::optional<InputFile> book = openRunInput(console, fieldBookPath, kFieldLineColumns);
   if (!book) {
     console.write(kFieldBookNotFound);
     stopOnFailure();
   }
-  if (inputIsJobOutput(fieldBookPath, {files.resultsPath, files.leastSquaresPath, files.picturePath})) {
+  if (inputIsJobOutput(fieldBookPath, {files.results.path, files.leastSquares.path, files.picture.path})) {
     writeInputIsJobOutput(console);
     stopOnFailure();
   }
   // The least-squares data file is read too, to append to it.
-  if (fileKind(files.leastSquaresPath) == FileKind::Other) {
+  if (fileKind(files.leastSquares.path) == FileKind::Other) {
     writeInputNotRegular(console);
     stopOnFailure();
   }
   // The report replaces the old one at the stop, also at a stop on an
   // error in the field book (with what was written up to it); a run that
   // dies leaves the old report.
-  ReplacementFile results(files.resultsPath);
-  createEmptyIfAbsent(files.leastSquaresPath);
+  ReplacementFile results(files.results.path);
+  createEmptyIfAbsent(files.leastSquares.path);
 
   const ReductionSettings settings = askSettings(console, results);
   writeSetupHeading({&results, &console});

@@ -60,7 +60,8 @@ TEST(JobsetFlow, JobNamesAndTheFileNamesMadeFromThem) {
     const char* definition;  // the .DEF file's name
     const char* dxfLine;
   } cases[] = {
-      {"  AB  ", "  AB", "  AB                ", "  AB.DEF", "COPY TEMP.DXF   AB.DXF"},
+      // A file is opened by its name without leading and trailing blanks.
+      {"  AB  ", "  AB", "  AB                ", "AB.DEF", "COPY TEMP.DXF   AB.DXF"},
       {"survey9", "survey9", "survey9             ", "survey9.DEF", "COPY TEMP.DXF survey9.DXF"},
       // The longest name: 12 characters, as every other program reads it.
       {"ABCDEFGHIJKL", "ABCDEFGHIJKL", "ABCDEFGHIJKL        ", "ABCDEFGHIJKL.DEF", "COPY TEMP.DXF ABCDEFGHIJKL.DXF"},
