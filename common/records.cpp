@@ -61,8 +61,14 @@ RecordFormat::RecordFormat(std::string_view text) {
         expectItem = false;
         continue;
       }
+      // Whatever follows is not part of this format.
+      text_ = std::string(text.substr(0, pos));
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        const ItemKind kind = items_[i].kind;
+        if (kind == ItemKind::Integer || kind == ItemKind::Fixed || kind == ItemKind::Text) lastDataItem_ = i;
+      }
       layOut();
-      return;  // whatever follows is not part of this format
+      return;
     }
     if (c == ',') {
       if (expectItem) malformedFormat(text, "empty item");
@@ -432,15 +438,66 @@ bool fitsField(double value, int width, int decimals) {
 
 namespace {
 
-// True when the real, cut toward zero, is a 32-bit integer (false for NaN).
-bool realFitsInteger(double x) { return x > -2147483649.0 && x < 2147483648.0; }
-
 // Writes `field` at `position` of the current record (positions count from
 // 0 within the record that starts at `recordStart` of `out`).
 void putAt(std::string& out, std::size_t recordStart, std::size_t position, std::string_view field) {
   std::size_t have = out.size() - recordStart;
   if (position > have) out.append(position - have, ' ');
   out.append(field);
+}
+
+bool isDataItem(RecordFormat::ItemKind kind) {
+  return kind == RecordFormat::ItemKind::Integer || kind == RecordFormat::ItemKind::Fixed ||
+         kind == RecordFormat::ItemKind::Text;
+}
+
+// Whether a data item takes a value of this kind: Iw an integer, Fw.d a
+// real or an integer, A a text or a character array.
+bool takes(RecordFormat::ItemKind item, Value::Kind value) {
+  switch (item) {
+    case RecordFormat::ItemKind::Integer:
+      return value == Value::Kind::Integer;
+    case RecordFormat::ItemKind::Fixed:
+      return value == Value::Kind::Real || value == Value::Kind::Integer;
+    default:
+      return value == Value::Kind::Text || value == Value::Kind::Characters;
+  }
+}
+
+std::string descriptor(const RecordFormat::Item& item) {
+  const std::string width = item.width > 0 ? std::to_string(item.width) : std::string();
+  switch (item.kind) {
+    case RecordFormat::ItemKind::Integer:
+      return "I" + width;
+    case RecordFormat::ItemKind::Fixed:
+      return "F" + width + "." + std::to_string(item.decimals);
+    default:
+      return (item.repeat > 1 ? std::to_string(item.repeat) : std::string()) + "A" + width;
+  }
+}
+
+const char* kindName(Value::Kind kind) {
+  switch (kind) {
+    case Value::Kind::Text:
+      return "a text";
+    case Value::Kind::Characters:
+      return "a character array";
+    case Value::Kind::Integer:
+      return "an integer";
+    default:
+      return "a real";
+  }
+}
+
+const char* takenKinds(RecordFormat::ItemKind kind) {
+  switch (kind) {
+    case RecordFormat::ItemKind::Integer:
+      return "an integer";
+    case RecordFormat::ItemKind::Fixed:
+      return "a real or an integer";
+    default:
+      return "a text or a character array";
+  }
 }
 
 }  // namespace
@@ -546,8 +603,9 @@ void placeFixed(char* place, double value, int width, int decimals) {
 }  // namespace
 
 bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out, std::string_view recordEnd) const {
-  // Too few values end the record early: the general walk does that.
-  if (values.size() < fieldCount_) return false;
+  // A value for each field, or the general walk: a character array feeds
+  // several items, and any other count is a mismatch it reports.
+  if (values.size() != fieldCount_) return false;
   const std::size_t start = out.size();
   std::size_t next = 0;
   for (const RecordLayout& record : layout_) {
@@ -575,8 +633,9 @@ bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out
           copyShort(place, t.data(), w);
         }
       } else {
-        // Characters spread over several items, or a value the general walk
-        // renders its own way.
+        // Characters spread over several items, or a value of a kind its
+        // item does not take: the general walk renders the one, reports the
+        // other.
         out.resize(start);
         return false;
       }
@@ -584,6 +643,57 @@ bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out
     out += recordEnd;
   }
   return true;
+}
+
+// Steps through the items in order, the one walk of render and read.
+// Literals, skips and record ends go to layout(item). A data item goes to
+// data(item, left): an I or F item with left 1, an rAw item with the
+// repetitions it has left; data gives how many of them it took (at least
+// one; a run of A1 items may be taken at once), or 0 to end the walk.
+// True when every item was walked.
+template <class Layout, class Data>
+bool RecordFormat::walk(Layout&& layout, Data&& data) const {
+  for (const Item& item : items_) {
+    if (!isDataItem(item.kind)) {
+      layout(item);
+      continue;
+    }
+    for (int left = item.repeat; left > 0;) {
+      const int took = data(item, left);
+      if (took == 0) return false;
+      left -= took;
+    }
+  }
+  return true;
+}
+
+// The values may run out in the format's last data item when it is a run
+// of A1 items fed by a character array: the record ends there.
+bool RecordFormat::mayEndIn(const Item& item, std::span<const Value> values) const {
+  return lastDataItem_ < items_.size() && &item == &items_[lastDataItem_] && item.kind == ItemKind::Text &&
+         item.width == 1 && !values.empty() && values.back().kind() == Value::Kind::Characters;
+}
+
+void RecordFormat::valuesMismatch(Mismatch mismatch, std::span<const Value> values, std::size_t next,
+                                  const Item* item) const {
+  std::string what;
+  switch (mismatch) {
+    case Mismatch::WrongKind:
+      what = "value " + std::to_string(next + 1) + " is " + kindName(values[next].kind()) + ", " +
+             descriptor(*item) + " takes " + takenKinds(item->kind);
+      break;
+    case Mismatch::Missing:
+      what = "no value for " + descriptor(*item) + " (value " + std::to_string(next + 1) + " of " +
+             std::to_string(values.size()) + ")";
+      break;
+    case Mismatch::LeftOver:
+      what = "value " + std::to_string(next + 1) + " of " + std::to_string(values.size()) +
+             " left over after the last item";
+      break;
+  }
+  std::fprintf(stderr, "internal error: format %s rendered with values that do not match it: %s\n", text_.c_str(),
+               what.c_str());
+  std::abort();
 }
 
 void RecordFormat::render(std::span<const Value> values, std::string& out, std::string_view recordEnd) const {
@@ -607,7 +717,7 @@ void RecordFormat::render(std::span<const Value> values, std::string& out, std::
     position = 0;
   };
 
-  for (const Item& item : items_) {
+  auto layout = [&](const Item& item) {
     switch (item.kind) {
       case ItemKind::Literal:
         putAt(out, recordStart, position, item.literal);
@@ -616,65 +726,59 @@ void RecordFormat::render(std::span<const Value> values, std::string& out, std::
       case ItemKind::Skip:
         position += static_cast<std::size_t>(item.width);
         break;
-      case ItemKind::RecordEnd:
+      default:  // RecordEnd
         endRecord();
         break;
-      case ItemKind::Integer:
-      case ItemKind::Fixed:
-      case ItemKind::Text:
-        for (int r = 0; r < item.repeat; ++r) {
-          if (!valueLeft()) {
-            endRecord();
-            return;
-          }
-          const Value& v = values[next];
-          // The field is rendered in place, at the current position.
-          putAt(out, recordStart, position, {});
-          const std::size_t fieldStart = out.size();
-          if (item.kind == ItemKind::Integer) {
-            if (v.kind() != Value::Kind::Real) {
-              renderInteger(v.integer(), item.width, out);
-            } else if (realFitsInteger(v.real())) {
-              renderInteger(static_cast<std::int32_t>(v.real()), item.width, out);
-            } else {
-              out.append(static_cast<std::size_t>(item.width), '*');
-            }
-            ++next;
-          } else if (item.kind == ItemKind::Fixed) {
-            double x = v.kind() == Value::Kind::Integer ? static_cast<double>(v.integer()) : v.real();
-            renderFixed(x, item.width, item.decimals, out);
-            ++next;
-          } else if (v.kind() == Value::Kind::Characters && item.width == 1) {
-            // Consecutive A1 items take consecutive characters: as many at
-            // once as both have.
-            std::string_view rest = v.text().substr(charOffset);
-            std::size_t take = std::min(rest.size(), static_cast<std::size_t>(item.repeat - r));
-            out.append(rest.substr(0, take));
-            charOffset += take;
-            r += static_cast<int>(take) - 1;
-          } else if (v.kind() == Value::Kind::Characters) {
-            std::string_view rest = v.text().substr(charOffset);
-            std::size_t take = item.width == 0 ? rest.size() : std::min(rest.size(), static_cast<std::size_t>(item.width));
-            if (item.width > 0 && take < static_cast<std::size_t>(item.width))
-              out.append(static_cast<std::size_t>(item.width) - take, ' ');
-            out.append(rest.substr(0, take));
-            charOffset += take;
-          } else {
-            std::string_view t = v.text();
-            std::size_t w = item.width == 0 ? t.size() : static_cast<std::size_t>(item.width);
-            if (w >= t.size()) {
-              out.append(w - t.size(), ' ');
-              out.append(t);
-            } else {
-              out.append(t.substr(0, w));
-            }
-            ++next;
-          }
-          position += out.size() - fieldStart;
-        }
-        break;
     }
-  }
+  };
+  auto field = [&](const Item& item, int left) -> int {
+    if (!valueLeft()) {
+      if (!mayEndIn(item, values)) valuesMismatch(Mismatch::Missing, values, next, &item);
+      return 0;
+    }
+    const Value& v = values[next];
+    if (!takes(item.kind, v.kind())) valuesMismatch(Mismatch::WrongKind, values, next, &item);
+    // The field is rendered in place, at the current position.
+    putAt(out, recordStart, position, {});
+    const std::size_t fieldStart = out.size();
+    int took = 1;
+    if (item.kind == ItemKind::Integer) {
+      renderInteger(v.integer(), item.width, out);
+      ++next;
+    } else if (item.kind == ItemKind::Fixed) {
+      double x = v.kind() == Value::Kind::Integer ? static_cast<double>(v.integer()) : v.real();
+      renderFixed(x, item.width, item.decimals, out);
+      ++next;
+    } else if (v.kind() == Value::Kind::Characters && item.width == 1) {
+      // Consecutive A1 items take consecutive characters: as many at once
+      // as both have.
+      std::string_view rest = v.text().substr(charOffset);
+      std::size_t take = std::min(rest.size(), static_cast<std::size_t>(left));
+      out.append(rest.substr(0, take));
+      charOffset += take;
+      took = static_cast<int>(take);
+    } else if (v.kind() == Value::Kind::Characters) {
+      std::string_view rest = v.text().substr(charOffset);
+      std::size_t take = item.width == 0 ? rest.size() : std::min(rest.size(), static_cast<std::size_t>(item.width));
+      if (item.width > 0 && take < static_cast<std::size_t>(item.width))
+        out.append(static_cast<std::size_t>(item.width) - take, ' ');
+      out.append(rest.substr(0, take));
+      charOffset += take;
+    } else {
+      std::string_view t = v.text();
+      std::size_t w = item.width == 0 ? t.size() : static_cast<std::size_t>(item.width);
+      if (w >= t.size()) {
+        out.append(w - t.size(), ' ');
+        out.append(t);
+      } else {
+        out.append(t.substr(0, w));
+      }
+      ++next;
+    }
+    position += out.size() - fieldStart;
+    return took;
+  };
+  if (walk(layout, field) && valueLeft()) valuesMismatch(Mismatch::LeftOver, values, next, nullptr);
   endRecord();
 }
 
@@ -685,6 +789,9 @@ std::string RecordFormat::render(std::initializer_list<Value> values) const {
 }
 
 namespace {
+
+// 2^31, the magnitude of the least 32-bit integer.
+constexpr std::int64_t kInt32Magnitude = 2147483648;
 
 // Reads an Fw.d field: blanks around the number are ignored, all blanks is
 // 0, no decimal point makes the last d digits decimals, E or D exponents.
@@ -735,61 +842,93 @@ bool readFixedField(std::string_view field, int decimals, double& result) {
   return true;
 }
 
+// Reads an Iw field: blanks around the number are ignored, all blanks is
+// 0; otherwise an optional sign and at least one digit, nothing else, and
+// a value that 32 bits hold.
+bool readIntegerField(std::string_view field, std::int32_t& result) {
+  std::string_view t = trimBlanks(field);
+  if (t.empty()) {
+    result = 0;
+    return true;
+  }
+  std::size_t pos = 0;
+  const bool negative = t[0] == '-';
+  if (t[0] == '+' || t[0] == '-') ++pos;
+  if (pos == t.size()) return false;
+  std::int64_t magnitude = 0;
+  for (; pos < t.size(); ++pos) {
+    if (!isDigit(t[pos])) return false;
+    magnitude = magnitude * 10 + (t[pos] - '0');
+    if (magnitude > kInt32Magnitude) return false;  // also keeps the product in 64 bits
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > INT32_MAX) return false;
+  result = static_cast<std::int32_t>(value);
+  return true;
+}
+
 }  // namespace
 
 ReadOutcome RecordFormat::read(std::string_view record, std::span<const Target> targets) const {
   std::size_t column = 0;  // 0-based
   std::size_t next = 0;
   std::size_t filled = 0;  // characters already put into the current text target
+  ReadOutcome outcome = ReadOutcome::Done;
   auto columns = [&](std::size_t n) {
     std::string_view piece = column < record.size() ? record.substr(column, n) : std::string_view();
     column += n;
     return piece;
   };
-  for (std::size_t i = 0; i < items_.size() && next < targets.size(); ++i) {
-    const Item& item = items_[i];
-    switch (item.kind) {
-      case ItemKind::Skip:
-        column += static_cast<std::size_t>(item.width);
-        break;
-      case ItemKind::Literal:
-      case ItemKind::RecordEnd:
-      case ItemKind::Integer:
-        break;  // not used for input
-      case ItemKind::Fixed: {
-        double* real = targets[next].real();
-        std::string_view piece = columns(static_cast<std::size_t>(item.width));
-        if (real == nullptr) return ReadOutcome::Error;
-        if (!readFixedField(piece, item.decimals, *real)) return ReadOutcome::Error;
-        ++next;
-        break;
+  auto layout = [&](const Item& item) {
+    // Literals and record ends are not used for input.
+    if (item.kind == ItemKind::Skip) column += static_cast<std::size_t>(item.width);
+  };
+  auto field = [&](const Item& item, int left) -> int {
+    if (next >= targets.size()) return 0;
+    const Target& target = targets[next];
+    if (item.kind == ItemKind::Integer) {
+      std::string_view piece = columns(static_cast<std::size_t>(item.width));
+      if (target.integer() == nullptr || !readIntegerField(piece, *target.integer())) {
+        outcome = ReadOutcome::Error;
+        return 0;
       }
-      case ItemKind::Text:
-        for (int r = 0; r < item.repeat && next < targets.size(); ++r) {
-          std::string* text = targets[next].text();
-          if (text == nullptr) return ReadOutcome::Error;
-          std::size_t room = text->size() - filled;
-          // Consecutive A1 items fill consecutive characters of one target:
-          // as many at once as both have.
-          std::size_t count =
-              item.width == 1 ? std::max<std::size_t>(1, std::min(room, static_cast<std::size_t>(item.repeat - r))) : 1;
-          std::size_t width = item.width == 0 ? room : static_cast<std::size_t>(item.width) * count;
-          std::string_view piece = columns(width);
-          std::size_t take = std::min(width, room);
-          std::size_t fromRecord = std::min(take, piece.size());
-          std::copy_n(piece.data(), fromRecord, text->data() + filled);
-          std::fill_n(text->data() + filled + fromRecord, take - fromRecord, ' ');  // past the record's end
-          filled += take;
-          r += static_cast<int>(count) - 1;
-          if (filled >= text->size()) {
-            ++next;
-            filled = 0;
-          }
-        }
-        break;
+      ++next;
+      return 1;
     }
-  }
-  return ReadOutcome::Done;
+    if (item.kind == ItemKind::Fixed) {
+      std::string_view piece = columns(static_cast<std::size_t>(item.width));
+      if (target.real() == nullptr || !readFixedField(piece, item.decimals, *target.real())) {
+        outcome = ReadOutcome::Error;
+        return 0;
+      }
+      ++next;
+      return 1;
+    }
+    std::string* text = target.text();
+    if (text == nullptr) {
+      outcome = ReadOutcome::Error;
+      return 0;
+    }
+    std::size_t room = text->size() - filled;
+    // Consecutive A1 items fill consecutive characters of one target: as
+    // many at once as both have.
+    std::size_t count =
+        item.width == 1 ? std::max<std::size_t>(1, std::min(room, static_cast<std::size_t>(left))) : 1;
+    std::size_t width = item.width == 0 ? room : static_cast<std::size_t>(item.width) * count;
+    std::string_view piece = columns(width);
+    std::size_t take = std::min(width, room);
+    std::size_t fromRecord = std::min(take, piece.size());
+    std::copy_n(piece.data(), fromRecord, text->data() + filled);
+    std::fill_n(text->data() + filled + fromRecord, take - fromRecord, ' ');  // past the record's end
+    filled += take;
+    if (filled >= text->size()) {
+      ++next;
+      filled = 0;
+    }
+    return static_cast<int>(count);
+  };
+  walk(layout, field);
+  return outcome;
 }
 
 }  // namespace vorn

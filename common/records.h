@@ -51,17 +51,21 @@ class Value {
 };
 
 // Where a read puts a field: a fixed-length text (its size is its declared
-// length; consecutive text items fill it left to right) or a real.
+// length; consecutive text items fill it left to right) for A items, a real
+// for Fw.d, an integer for Iw.
 class Target {
  public:
   Target(std::string& text) : text_(&text) {}
   Target(double& real) : real_(&real) {}
+  Target(std::int32_t& integer) : integer_(&integer) {}
   std::string* text() const { return text_; }
   double* real() const { return real_; }
+  std::int32_t* integer() const { return integer_; }
 
  private:
   std::string* text_ = nullptr;
   double* real_ = nullptr;
+  std::int32_t* integer_ = nullptr;
 };
 
 enum class ReadOutcome { Done, End, Error };
@@ -74,11 +78,24 @@ class RecordFormat {
 
   // Appends the records to `out`, each followed by `recordEnd` (a file's
   // CRLF can be rendered in place this way).
+  //
+  // The values must match the data items one for one, in order: Iw takes
+  // an integer; Fw.d a real or an integer; A, Aw and rAw a text or a
+  // character array (whose characters feed consecutive A1 items, or up to
+  // w of them an Aw item). The one short list allowed is a character array
+  // that runs out inside a run of A1 items that is the format's last data
+  // item: the record then ends there, as a shorter line. Any other
+  // mismatch (a value of a kind its item does not take, a data item
+  // without a value, a value or characters left over) is a programming
+  // error: it aborts, naming the format and what went wrong.
   void render(std::span<const Value> values, std::string& out, std::string_view recordEnd = "\n") const;
   std::string render(std::initializer_list<Value> values) const;
 
   // Reads one record into the targets. Never gives End (that is the
-  // source's outcome); Error when a numeric field cannot be converted.
+  // source's outcome); Error when a numeric field cannot be converted or a
+  // target is not of its item's kind. The read stops when the targets run
+  // out. A numeric field of blanks is 0; an Iw field holds an optional sign
+  // and digits between blanks, within 32 bits.
   ReadOutcome read(std::string_view record, std::span<const Target> targets) const;
   ReadOutcome read(std::string_view record, std::initializer_list<Target> targets) const {
     return read(record, std::span<const Target>(targets.begin(), targets.size()));
@@ -110,11 +127,21 @@ class RecordFormat {
   };
 
  private:
+  enum class Mismatch : std::uint8_t { WrongKind, Missing, LeftOver };
+
   void layOut();
   bool renderLaidOut(std::span<const Value> values, std::string& out, std::string_view recordEnd) const;
+  // Steps through the items for render and read alike (defined with them).
+  template <class Layout, class Data>
+  bool walk(Layout&& layout, Data&& data) const;
+  bool mayEndIn(const Item& item, std::span<const Value> values) const;
+  [[noreturn]] void valuesMismatch(Mismatch mismatch, std::span<const Value> values, std::size_t next,
+                                   const Item* item) const;
 
+  std::string text_;  // as parsed, for the message of a mismatch
   std::vector<Item> items_;
-  std::vector<RecordLayout> layout_;  // empty when the format cannot be laid out
+  std::size_t lastDataItem_ = SIZE_MAX;  // index in items_ of the last I, F or A item
+  std::vector<RecordLayout> layout_;     // empty when the format cannot be laid out
   std::size_t fieldCount_ = 0;
 };
 

@@ -14,7 +14,8 @@ namespace {
 
 const RecordFormat kBacksightRemark("('O 99 BS DIST =',F8.1,' FIELD H.I. =',F10.3,' LINE ',A)");
 const RecordFormat kForesightRemark("('O 99 FS DIST =',F8.1,' FIELD ELEV =',F10.3,' LINE ',A)");
-const RecordFormat kExtraReading("('O 09',62X,F7.4,F7.4)");
+// One reading in the middle wire's field: the record ends after it.
+const RecordFormat kExtraReading("('O 09',62X,F7.4)");
 constexpr double kStadiaConstant = 100.0;
 // The fixed-point fields of the remarks and of the extra reading record.
 constexpr int kDistanceWidth = 8, kDistanceDecimals = 1;      // F8.1

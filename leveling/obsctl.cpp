@@ -21,6 +21,9 @@ const RecordFormat kSetupRecords("('S 00 ',A8,18X,'P F1',/,'S 01 ',17X,F7.3)");
 const RecordFormat kPointRecord("('O 00 ',A8,18X,'P F1')");
 const RecordFormat kWiresWithUpper("('O 09',54X,F8.4,F7.4,F7.4)");
 const RecordFormat kWiresWithoutUpper("('O 09',62X,F7.4,F7.4)");
+// The same records without their lower wire: they end after the middle one.
+const RecordFormat kUpperAndMiddleWires("('O 09',54X,F8.4,F7.4)");
+const RecordFormat kMiddleWireOnly("('O 09',62X,F7.4)");
 const RecordFormat kControlHeader("('G 00 ',A)");
 const RecordFormat kControlPointRecords("('G 01 ',A8,1X,A8,46X,A1,/,'G 02',27X,F11.4)");
 const RecordFormat kElevationMismatch("(' 2ND OCCURENCE OF ',A,' ELEV. MISMATCH OF ',F8.3,' 1ST USED')");
@@ -140,12 +143,12 @@ void wireRecord(RecordSink& observations, double upper, double middle, double lo
     if (lower != 0.0) {
       observations.write(kWiresWithUpper, {upper, middle, lower});
     } else {
-      observations.write(kWiresWithUpper, {upper, middle});
+      observations.write(kUpperAndMiddleWires, {upper, middle});
     }
   } else if (lower > 0.0) {
     observations.write(kWiresWithoutUpper, {middle, lower});
   } else if (lower == 0.0) {
-    observations.write(kWiresWithoutUpper, {middle});
+    observations.write(kMiddleWireOnly, {middle});
   }
 }
 

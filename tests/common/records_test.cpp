@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn {
@@ -269,11 +270,11 @@ std::string render(const char* format, std::initializer_list<Value> values) {
 }
 
 TEST(RecordFormatWrite, RecordsAndFields) {
-  // O 09 with two of three values: the record ends after the middle wire.
-  std::string twoWires = render("('O 09',54X,F8.4,F7.4,F7.4)", {5.1234, 4.9876});
+  // O 09 without its lower wire: the record ends after the middle wire.
+  std::string twoWires = render("('O 09',54X,F8.4,F7.4)", {5.1234, 4.9876});
   EXPECT_EQ(twoWires, "O 09" + std::string(54, ' ') + "  5.1234 4.9876\n");
   EXPECT_EQ(twoWires.size(), 74u);
-  EXPECT_EQ(render("('O 09',62X,F7.4,F7.4)", {4.23}), "O 09" + std::string(62, ' ') + " 4.2300\n");
+  EXPECT_EQ(render("('O 09',62X,F7.4)", {4.23}), "O 09" + std::string(62, ' ') + " 4.2300\n");
   std::string row = render("(1X,I5,8(1X,F8.4))", {1, 5.43, 4.876, 4.32, 2.11, 1.556, 1.0, -0.001, -0.001});
   EXPECT_EQ(row, "     1   5.4300   4.8760   4.3200   2.1100   1.5560   1.0000   -.0010   -.0010\n");
   EXPECT_EQ(row.size(), 79u);
@@ -281,15 +282,9 @@ TEST(RecordFormatWrite, RecordsAndFields) {
             "S 00 OC1" + std::string(23, ' ') + "P F1\nS 01 " + std::string(17, ' ') + "   .000\n");
 }
 
-// A real handed to an integer field is cut toward zero; one that no 32-bit
-// integer holds shows asterisks, as any value too wide for its field.
-TEST(RecordFormatWrite, RealInIntegerField) {
-  EXPECT_EQ(render("(I6)", {-12.9}), "   -12\n");
-  EXPECT_EQ(render("(I11)", {2147483647.0}), " 2147483647\n");
-  EXPECT_EQ(render("(I4)", {1e10}), "****\n");
-  EXPECT_EQ(render("(I4)", {-3e9}), "****\n");
-  EXPECT_EQ(render("(I4)", {std::nan("")}), "****\n");
-  EXPECT_EQ(render("(I4)", {HUGE_VAL}), "****\n");
+// Fw.d takes an integer as well as a real.
+TEST(RecordFormatWrite, IntegerInFixedField) {
+  EXPECT_EQ(render("(F6.2,I3)", {3, -4}), "  3.00 -4\n");
 }
 
 TEST(RecordFormatWrite, EmptyRecordsFromSlashes) {
@@ -299,17 +294,78 @@ TEST(RecordFormatWrite, EmptyRecordsFromSlashes) {
   EXPECT_EQ(render("(' STADIA CONSTANT IS ',F8.3,/)", {100.0}), " STADIA CONSTANT IS  100.000\n\n");
 }
 
-TEST(RecordFormatWrite, StopsAtValueItemWithoutValue) {
-  // Literals before the item without a value are still written.
-  EXPECT_EQ(render("(' A ',F8.3,' B ',F8.3,' C')", {1.0}), " A    1.000 B \n");
-  EXPECT_EQ(render("('O 09',62X,F7.4,F7.4)", {}), "O 09\n");
+// A character array may run out inside a run of A1 items that is the
+// format's last data item: the record ends there, what follows the run
+// (literals) is not written.
+TEST(RecordFormatWrite, CharacterArrayEndsTheRecordInTheLastRun) {
   // (80A1) given n characters writes n characters.
   EXPECT_EQ(render("(80A1)", {Value::characters("ABC")}), "ABC\n");
   EXPECT_EQ(render("(80A1)", {Value::characters("")}), "\n");
   EXPECT_EQ(render("('COPY TEMP.DXF ',30A1)", {Value::characters("SURVEY.DXF")}), "COPY TEMP.DXF SURVEY.DXF\n");
+  EXPECT_EQ(render("(' LINE',I3,/,1X,5A1,'|')", {7, Value::characters("AB")}), " LINE  7\n AB\n");
   // A run of A1 items goes on into the next value, of either kind.
-  EXPECT_EQ(render("(5A1,'|')", {Value::characters("AB"), Value::characters("CDEF")}), "ABCDE|\n");
-  EXPECT_EQ(render("(3A1,A4)", {Value::characters("AB"), "XY"}), "ABX\n");
+  EXPECT_EQ(render("(5A1,'|')", {Value::characters("AB"), Value::characters("CDE")}), "ABCDE|\n");
+  EXPECT_EQ(render("(3A1,A4)", {Value::characters("AB"), "XY", "Z"}), "ABX   Z\n");
+  // A character array fills an Aw item with up to w characters.
+  EXPECT_EQ(render("(A4,3A1)", {Value::characters("ABCDEFG")}), "ABCDEFG\n");
+  EXPECT_EQ(render("(A4,3A1)", {Value::characters("AB")}), "  AB\n");
+}
+
+// Any other mismatch between a format and its values is a programming
+// error: it aborts with one line naming the format and the mismatch.
+struct MismatchCase {
+  const char* id;
+  const char* format;
+  std::vector<Value> values;
+  const char* what;
+};
+
+// The line a mismatch writes, as a regular expression.
+std::string mismatchLine(const MismatchCase& c) {
+  std::string line = std::string("internal error: format ") + c.format +
+                     " rendered with values that do not match it: " + c.what;
+  std::string pattern;
+  for (char ch : line) {
+    if (std::string_view("()[]{}.*+?^$|\\").find(ch) != std::string_view::npos) pattern += '\\';
+    pattern += ch;
+  }
+  return pattern;
+}
+
+TEST(RecordFormatWriteDeathTest, MismatchAborts) {
+  const MismatchCase cases[] = {
+      // A data item without a value.
+      {"M01 value list ends before an F item", "(' A ',F8.3,' B ',F8.3,' C')", {1.0},
+       "no value for F8.3 (value 2 of 1)"},
+      {"M02 inside a group", "(1X,I5,8(1X,F8.4))", {1, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0},
+       "no value for F8.4 (value 9 of 8)"},
+      {"M03 no values at all", "(A8)", {}, "no value for A8 (value 1 of 0)"},
+      {"M04 characters run out in an A1 run that is not the last data item", "(3A1,I2)",
+       {Value::characters("AB")}, "no value for 3A1 (value 2 of 1)"},
+      {"M05 characters run out before an Aw item", "(A1,A4)", {Value::characters("A")},
+       "no value for A4 (value 2 of 1)"},
+      {"M06 a text does not end an A1 run", "(80A1)", {"ABC"}, "no value for 80A1 (value 2 of 1)"},
+      // A value of a kind its item does not take.
+      {"K01 real for I", "(I6)", {-12.9}, "value 1 is a real, I6 takes an integer"},
+      {"K02 text for I", "(1X,I5)", {"12"}, "value 1 is a text, I5 takes an integer"},
+      {"K03 text for F", "(F8.3)", {"1.0"}, "value 1 is a text, F8.3 takes a real or an integer"},
+      {"K04 characters for F", "(F8.3)", {Value::characters("1.0")},
+       "value 1 is a character array, F8.3 takes a real or an integer"},
+      {"K05 integer for A", "(A8)", {7}, "value 1 is an integer, A8 takes a text or a character array"},
+      {"K06 values swapped", "(1X,A,2X,F12.4)", {1253.32, "TP1"},
+       "value 1 is a real, A takes a text or a character array"},
+      // A value, or characters of one, left over.
+      {"L01 one value too many", "(F8.3)", {1.0, 2.0}, "value 2 of 2 left over after the last item"},
+      {"L02 a value for a format without data items", "(' STOP')", {1}, "value 1 of 1 left over after the last item"},
+      {"L03 characters left over", "(3A1)", {Value::characters("ABCD")}, "value 1 of 1 left over after the last item"},
+      {"L04 after a text fed an A1 run", "(3A1)", {Value::characters("AB"), "XY", "Z"},
+       "value 3 of 3 left over after the last item"},
+  };
+  for (const MismatchCase& c : cases) {
+    const RecordFormat format(c.format);
+    std::string out;
+    EXPECT_DEATH(format.render(c.values, out), mismatchLine(c)) << c.id;
+  }
 }
 
 TEST(RecordFormatWrite, TextFields) {
@@ -329,8 +385,9 @@ TEST(RecordFormatWrite, TextFields) {
 // A format of fields with widths is rendered from its records laid out
 // once; a value the layout does not take (characters spread over items)
 // sends the write down the item-by-item walk. Characters into an Aw field
-// show as the same text would, so each row renders both ways and the two
-// must agree, byte for byte, also with a file's CRLF record ends.
+// show as the same text would (a text longer than w is cut, characters
+// left over would be a mismatch), so each row renders both ways and the
+// two must agree, byte for byte, also with a file's CRLF record ends.
 TEST(RecordFormatWrite, LaidOutRecordsAgreeWithTheItemWalk) {
   struct Row {
     const char* id;
@@ -340,7 +397,7 @@ TEST(RecordFormatWrite, LaidOutRecordsAgreeWithTheItemWalk) {
   };
   const Row rows[] = {
       {"L01", "(F8.4,F7.4,A8)", {5.1234, -0.00049}, "TP1"},
-      {"L02", "('O 09',54X,F8.4,F7.4,/,'S 01 ',17X,A3)", {1e7, 0.5}, "ABCDEF"},
+      {"L02", "('O 09',54X,F8.4,F7.4,/,'S 01 ',17X,A3)", {1e7, 0.5}, "ABC"},
       {"L03", "(1X,F6.1,5X,'',A4)", {-0.05}, "BM"},
       {"L04", "(2X,F9.3,3X,A2,10X)", {12345678.0}, "XY"},
       {"L05", "(/,F5.2,/,A6,/)", {std::nan("")}, "NAME"},
@@ -418,6 +475,69 @@ TEST(RecordFormatRead, TextAndFixedFields) {
   std::string c(1, '?');
   EXPECT_EQ(one.read("", {c}), ReadOutcome::Done);
   EXPECT_EQ(c, " ");
+}
+
+// An Iw field read into an integer: blanks around an optional sign and
+// digits, all blanks 0, within 32 bits. Each rejected field sits next to
+// the boundary it probes.
+TEST(RecordFormatRead, IntegerFields) {
+  struct Case {
+    const char* id;
+    const char* format;
+    const char* record;
+    ReadOutcome outcome;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"R01 right-justified", "(I5)", "   42", ReadOutcome::Done, 42},
+      {"R02 left-justified", "(I5)", "42   ", ReadOutcome::Done, 42},
+      {"R03 blanks are 0", "(I5)", "     ", ReadOutcome::Done, 0},
+      {"R04 past the record's end is 0", "(1X,I5)", "A", ReadOutcome::Done, 0},
+      {"R05 field cut at its width", "(I3)", "12345", ReadOutcome::Done, 123},
+      {"R06 minus", "(I5)", "  -42", ReadOutcome::Done, -42},
+      {"R07 plus", "(I5)", "   +7", ReadOutcome::Done, 7},
+      {"R08 sign without digits", "(I5)", "    -", ReadOutcome::Error, 0},
+      {"R09 two signs", "(I5)", "  --4", ReadOutcome::Error, 0},
+      {"R10 blank inside", "(I5)", " 1 2 ", ReadOutcome::Error, 0},
+      {"R11 decimal point", "(I5)", "  12.", ReadOutcome::Error, 0},
+      {"R12 letter", "(I5)", "  12A", ReadOutcome::Error, 0},
+      {"R13 exponent", "(I5)", " 1E2 ", ReadOutcome::Error, 0},
+      {"R14 largest", "(I11)", " 2147483647", ReadOutcome::Done, 2147483647},
+      {"R15 one above the largest", "(I11)", " 2147483648", ReadOutcome::Error, 0},
+      {"R16 least", "(I11)", "-2147483648", ReadOutcome::Done, -2147483647 - 1},
+      {"R17 one below the least", "(I12)", " -2147483649", ReadOutcome::Error, 0},
+      {"R18 leading zeros", "(I20)", "00000000002147483647", ReadOutcome::Done, 2147483647},
+      {"R19 far above the largest", "(I25)", "9999999999999999999999999", ReadOutcome::Error, 0},
+  };
+  for (const Case& c : cases) {
+    std::int32_t value = -99;
+    EXPECT_EQ(RecordFormat(c.format).read(c.record, {value}), c.outcome) << c.id;
+    if (c.outcome == ReadOutcome::Done) {
+      EXPECT_EQ(value, c.value) << c.id;
+    }
+  }
+
+  // Fields side by side, with the other kinds.
+  std::int32_t first = 0, second = 0;
+  std::string name(4, ' ');
+  double real = 0;
+  EXPECT_EQ(RecordFormat("(I3,I2,1X,A4,F6.2)").read("12345 NAME  1.25", {first, second, name, real}),
+            ReadOutcome::Done);
+  EXPECT_EQ(first, 123);
+  EXPECT_EQ(second, 45);
+  EXPECT_EQ(name, "NAME");
+  EXPECT_DOUBLE_EQ(real, 1.25);
+}
+
+// A target of a kind its item does not take is an error of the read.
+TEST(RecordFormatRead, TargetOfTheWrongKindIsAnError) {
+  std::int32_t integer = 0;
+  std::string text(4, ' ');
+  double real = 0;
+  EXPECT_EQ(RecordFormat("(I4)").read("  12", {text}), ReadOutcome::Error);
+  EXPECT_EQ(RecordFormat("(I4)").read("  12", {real}), ReadOutcome::Error);
+  EXPECT_EQ(RecordFormat("(F4.1)").read("  12", {integer}), ReadOutcome::Error);
+  EXPECT_EQ(RecordFormat("(A4)").read("  12", {integer}), ReadOutcome::Error);
 }
 
 TEST(RecordFormatParse, FollowingTextIsNotPartOfTheFormat) {
