@@ -29,6 +29,7 @@ LineReader::LineReader(LineReader&& other) noexcept
       columns_(other.columns_),
       chunkBegin_(other.chunkBegin_),
       chunkEnd_(other.chunkEnd_),
+      markAt_(other.markAt_),
       length_(other.length_),
       haveLine_(other.haveLine_),
       pushedBack_(other.pushedBack_),
@@ -42,6 +43,7 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
     columns_ = other.columns_;
     chunkBegin_ = other.chunkBegin_;
     chunkEnd_ = other.chunkEnd_;
+    markAt_ = other.markAt_;
     length_ = other.length_;
     haveLine_ = other.haveLine_;
     pushedBack_ = other.pushedBack_;
@@ -56,6 +58,9 @@ LineReader::~LineReader() { std::free(buffer_); }
 bool LineReader::fillChunk() {
   chunkBegin_ = 0;
   chunkEnd_ = readBlock(chunk(), kBlockSize);
+  // The end-of-file mark is looked for once a chunk, not once a line.
+  const void* mark = std::memchr(chunk(), kEndOfFileMark, chunkEnd_);
+  markAt_ = mark != nullptr ? static_cast<std::size_t>(static_cast<const char*>(mark) - chunk()) : chunkEnd_;
   return chunkEnd_ != 0;
 }
 
@@ -84,10 +89,10 @@ bool LineReader::readLine(std::string_view& line) {
     const std::size_t available = chunkEnd_ - chunkBegin_;
     const char* lineEnd = static_cast<const char*>(std::memchr(segment, '\n', available));
     std::size_t length = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - segment) : available;
-    if (const void* mark = std::memchr(segment, kEndOfFileMark, length)) {
+    if (markAt_ < chunkBegin_ + length) {
       // The text ends at the mark: the text before it on its line is the
       // last line, and a mark at the start of a line leaves no line.
-      length = static_cast<std::size_t>(static_cast<const char*>(mark) - segment);
+      length = markAt_ - chunkBegin_;
       atEndMark_ = true;
       lineEnd = nullptr;
     }
@@ -113,7 +118,7 @@ bool LineReader::readLine(std::string_view& line) {
 }
 
 void LineReader::restart() {
-  chunkBegin_ = chunkEnd_ = 0;
+  chunkBegin_ = chunkEnd_ = markAt_ = 0;
   haveLine_ = false;
   pushedBack_ = false;
   atStart_ = true;

@@ -59,6 +59,7 @@ class LineReader {
   std::size_t columns_ = 0;
   std::size_t chunkBegin_ = 0;  // the unread part of the chunk
   std::size_t chunkEnd_ = 0;
+  std::size_t markAt_ = 0;  // the chunk's first Ctrl-Z, or chunkEnd_ when it has none
   std::size_t length_ = 0;
   bool haveLine_ = false;
   bool pushedBack_ = false;
