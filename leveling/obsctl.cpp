@@ -118,10 +118,14 @@ ControlPoints readControlPoints(InputFile& controlFile) {
 // ---- Records ----
 
 std::string numberedName(std::string_view prefix, std::int32_t counter) {
-  IntegerText digits = integerText(counter);
-  std::string name(trimRight(prefix));
-  name.append(digits.text, 0, static_cast<std::size_t>(digits.width));
-  return listName(name);
+  // The prefix up to its last non-blank, then the counter's integer text,
+  // in the name's 8 characters (what does not fit is cut).
+  const std::string digits = countText(counter, kIntegerTextWidest);
+  const std::string_view kept = trimRight(prefix).substr(0, kObservationNameLength);
+  std::string name(kObservationNameLength, ' ');
+  kept.copy(name.data(), kept.size());
+  std::string_view(digits).copy(name.data() + kept.size(), kObservationNameLength - kept.size());
+  return name;
 }
 
 std::string setupName(std::int32_t setupNumber) { return numberedName("OC", setupNumber); }
