@@ -502,57 +502,6 @@ const char* takenKinds(RecordFormat::ItemKind kind) {
 
 }  // namespace
 
-void RecordFormat::layOut() {
-  std::vector<RecordLayout> records(1);
-  std::size_t position = 0;  // in the current record
-  std::size_t fields = 0;
-  // Blanks up to the current position, as a literal or field placed there
-  // would have them (a skip at the record's end leaves none).
-  auto padTo = [&](RecordLayout& record) {
-    if (record.blank.size() < position) record.blank.resize(position, ' ');
-  };
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const Item& item = items_[i];
-    RecordLayout& record = records.back();
-    switch (item.kind) {
-      case ItemKind::Literal:
-        padTo(record);
-        record.blank += item.literal;
-        position += item.literal.size();
-        break;
-      case ItemKind::Skip:
-        position += static_cast<std::size_t>(item.width);
-        break;
-      case ItemKind::RecordEnd:
-        records.emplace_back();
-        position = 0;
-        break;
-      case ItemKind::Integer:
-      case ItemKind::Fixed:
-      case ItemKind::Text:
-        if (item.width == 0) {
-          // A bare A has the width of its value: only at a record's end.
-          const bool recordEnds = i + 1 == items_.size() || items_[i + 1].kind == ItemKind::RecordEnd;
-          if (!recordEnds) return;
-          padTo(record);
-          record.fields.push_back(FieldPlace{item.kind, 0, 0, position});
-          ++fields;
-          break;
-        }
-        for (int r = 0; r < item.repeat; ++r) {
-          padTo(record);
-          record.fields.push_back(FieldPlace{item.kind, item.width, item.decimals, position});
-          position += static_cast<std::size_t>(item.width);
-          record.blank.resize(position, ' ');
-          ++fields;
-        }
-        break;
-    }
-  }
-  layout_ = std::move(records);
-  fieldCount_ = fields;
-}
-
 namespace {
 
 // Copies the few characters of a field. Fields are short: two fixed-size
@@ -600,7 +549,96 @@ void placeFixed(char* place, double value, int width, int decimals) {
   std::memcpy(place, field.data(), field.size());
 }
 
+// Fw.d for a d known when the format is laid out: the usual value (a
+// scaled magnitude below 2^43, clearly away from a half) goes straight to
+// its digits; any other takes the general way above.
+template <int D>
+void placeFixedWithDecimals(char* place, double value, int width) {
+  constexpr double kScale = static_cast<double>(kPowersOfTen[D]);
+  const double magnitude = std::fabs(value);
+  const double scaled = magnitude * kScale;
+  if (scaled < 8796093022208.0) {  // 2^43; false for NaN and infinities
+    const auto whole = static_cast<std::uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) >= 0.01) {
+      const std::uint64_t n = whole + (fraction > 0.5 ? 1 : 0);
+      std::array<char, 32> text{};
+      char* const end = text.data() + text.size();
+      char* p = putFixedDigits<D>(end, n);
+      if (value < 0 && n != 0) *--p = '-';
+      placeRightJustified(place, p, static_cast<std::size_t>(end - p), width);
+      return;
+    }
+  }
+  placeFixed(place, value, width, D);
+}
+
+using FixedPlacer = void (*)(char*, double, int);
+constexpr FixedPlacer kFixedPlacers[] = {
+    placeFixedWithDecimals<0>, placeFixedWithDecimals<1>, placeFixedWithDecimals<2>, placeFixedWithDecimals<3>,
+    placeFixedWithDecimals<4>, placeFixedWithDecimals<5>, placeFixedWithDecimals<6>, placeFixedWithDecimals<7>,
+    placeFixedWithDecimals<8>, placeFixedWithDecimals<9>};
+
+// The placer of an Fw.d field: one made for its d, or the general way.
+FixedPlacer fixedPlacer(int decimals) {
+  if (decimals >= 0 && decimals < static_cast<int>(std::size(kFixedPlacers)))
+    return kFixedPlacers[static_cast<std::size_t>(decimals)];
+  return nullptr;
+}
+
 }  // namespace
+
+void RecordFormat::layOut() {
+  std::vector<RecordLayout> records(1);
+  std::size_t position = 0;  // in the current record
+  std::size_t fields = 0;
+  // Blanks up to the current position, as a literal or field placed there
+  // would have them (a skip at the record's end leaves none).
+  auto padTo = [&](RecordLayout& record) {
+    if (record.blank.size() < position) record.blank.resize(position, ' ');
+  };
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    RecordLayout& record = records.back();
+    switch (item.kind) {
+      case ItemKind::Literal:
+        padTo(record);
+        record.blank += item.literal;
+        position += item.literal.size();
+        break;
+      case ItemKind::Skip:
+        position += static_cast<std::size_t>(item.width);
+        break;
+      case ItemKind::RecordEnd:
+        records.emplace_back();
+        position = 0;
+        break;
+      case ItemKind::Integer:
+      case ItemKind::Fixed:
+      case ItemKind::Text:
+        if (item.width == 0) {
+          // A bare A has the width of its value: only at a record's end.
+          const bool recordEnds = i + 1 == items_.size() || items_[i + 1].kind == ItemKind::RecordEnd;
+          if (!recordEnds) return;
+          padTo(record);
+          record.fields.push_back(FieldPlace{item.kind, 0, 0, position});
+          ++fields;
+          break;
+        }
+        for (int r = 0; r < item.repeat; ++r) {
+          padTo(record);
+          record.fields.push_back(FieldPlace{item.kind, item.width, item.decimals, position,
+                                             item.kind == ItemKind::Fixed ? fixedPlacer(item.decimals) : nullptr});
+          position += static_cast<std::size_t>(item.width);
+          record.blank.resize(position, ' ');
+          ++fields;
+        }
+        break;
+    }
+  }
+  layout_ = std::move(records);
+  fieldCount_ = fields;
+}
 
 bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out, std::string_view recordEnd) const {
   // A value for each field, or the general walk: a character array feeds
@@ -615,7 +653,11 @@ bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out
       const Value& v = values[next++];
       char* const place = out.data() + base + field.offset;
       if (field.kind == ItemKind::Fixed && v.kind() == Value::Kind::Real) {
-        placeFixed(place, v.real(), field.width, field.decimals);
+        if (field.placeFixed != nullptr) {
+          field.placeFixed(place, v.real(), field.width);
+        } else {
+          placeFixed(place, v.real(), field.width, field.decimals);
+        }
       } else if (field.kind == ItemKind::Fixed && v.kind() == Value::Kind::Integer) {
         placeFixed(place, static_cast<double>(v.integer()), field.width, field.decimals);
       } else if (field.kind == ItemKind::Integer && v.kind() == Value::Kind::Integer) {

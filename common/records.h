@@ -120,6 +120,8 @@ class RecordFormat {
     int width = 0;  // 0: a bare A, at the record's end
     int decimals = 0;
     std::size_t offset = 0;
+    // Fw.d: puts a value's text in the field's place, made for its d.
+    void (*placeFixed)(char* place, double value, int width) = nullptr;
   };
   struct RecordLayout {
     std::string blank{};
