@@ -156,11 +156,7 @@ void run(Console& console) {
     const JobFile picture = jobFile(jobName, ".SVG");
     console.write(kResultsFileName, {results.shownName});
 
-    std::optional<InputFile> levFile = openRunInput(console, lev.path, kLineLength);
-    if (!levFile) {
-      console.write(kLevNotFound);
-      stopOnFailure();
-    }
+    InputFile levFile = openRunInputOrStop(console, lev.path, kLineLength, kLevNotFound);
     // Under another name (a link) the .LEV file could be one the run writes:
     // creating the results file would empty it. So could two of the outputs.
     if (inputIsJobOutput(lev.path, {results.path, observations.path, control.path, picture.path})) {
@@ -175,7 +171,7 @@ void run(Console& console) {
         openObservationFiles(console, observations.shownName, control.shownName, kTopconObservationHeader, jobName);
     if (!files) continue;
 
-    const bool completed = convert(console, *levFile, resultsFile, *files, suffix,
+    const bool completed = convert(console, levFile, resultsFile, *files, suffix,
                                    JobPicture{picture.path, PictureCaption{"DIGCONV", jobName, lev.path}});
     resultsFile.commit();
     if (!completed) stopOnFailure();

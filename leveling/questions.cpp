@@ -91,12 +91,18 @@ double askKnownClosingElevation(Console& console, const StationEntry& closing) {
   }
 }
 
-std::optional<InputFile> openRunInput(Console& console, const std::string& path, std::size_t columns) {
+InputFile openRunInputOrStop(Console& console, const std::string& path, std::size_t columns,
+                             const RecordFormat& notFound) {
   if (fileKind(path) == FileKind::Other) {
     writeInputNotRegular(console);
     stopOnFailure();
   }
-  return InputFile::openExisting(path, columns);
+  std::optional<InputFile> input = InputFile::openExisting(path, columns);
+  if (!input) {
+    console.write(notFound);
+    stopOnFailure();
+  }
+  return std::move(*input);
 }
 
 void writeInputNotRegular(Console& console) { console.write(kInputNotRegular); }

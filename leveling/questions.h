@@ -51,10 +51,11 @@ double askStadiaConstant(Console& console);
 double askKnownClosingElevation(Console& console, const StationEntry& closing);
 
 // Opens the run's input file (the field book, the .LEV file), keeping
-// `columns` of each line: nothing when it does not exist. When the name
-// holds something other than a regular file (a folder, a FIFO, a device)
-// the run stops at once on the message that says so.
-std::optional<InputFile> openRunInput(Console& console, const std::string& path, std::size_t columns);
+// `columns` of each line. When it does not exist, the run stops on the
+// program's `notFound` message; when the name holds something other than a
+// regular file (a folder, a FIFO, a device), on the message that says so.
+InputFile openRunInputOrStop(Console& console, const std::string& path, std::size_t columns,
+                             const RecordFormat& notFound);
 
 // The message that refuses a file of the run that is not a regular file.
 void writeInputNotRegular(Console& console);

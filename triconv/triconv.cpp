@@ -175,11 +175,7 @@ Ending convert(Console& console, const Dialogue& dialogue) {
   console.write(kResultsFileName, {job.results.shownName});
 
   const std::string bookName = fileNameToOpen(console, kFieldBookUnit, typedBook);
-  std::optional<InputFile> book = openRunInput(console, bookName, kFieldLineColumns);
-  if (!book) {
-    console.write(kFieldBookNotFound);
-    stopOnFailure();
-  }
+  InputFile book = openRunInputOrStop(console, bookName, kFieldLineColumns, kFieldBookNotFound);
   if (inputIsJobOutput(bookName, {job.results.path, job.observations.path, job.control.path, job.picture.path})) {
     writeInputIsJobOutput(console);
     stopOnFailure();
@@ -198,7 +194,7 @@ Ending convert(Console& console, const Dialogue& dialogue) {
 
   TurningPoints turningPoints{dialogue.prefix, dialogue.suffix};
   RunProfile profile;
-  std::optional<LevelRun> run = walkFieldBook(console, *book, results, *files, settings, turningPoints, profile);
+  std::optional<LevelRun> run = walkFieldBook(console, book, results, *files, settings, turningPoints, profile);
   if (!run) {
     results.commit();
     stopOnFailure();  // the observation and control files stay as they were

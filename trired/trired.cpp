@@ -179,11 +179,7 @@ void run(Console& console) {
   console.write(kResultsFileLine, {files.results.shownName});
   console.write(kLeastSquaresFileLine, {files.leastSquares.shownName});
   std::string fieldBookPath = fileNameToOpen(console, kFieldBookUnit, typedName);
-  std::optional<InputFile> book = openRunInput(console, fieldBookPath, kFieldLineColumns);
-  if (!book) {
-    console.write(kFieldBookNotFound);
-    stopOnFailure();
-  }
+  InputFile book = openRunInputOrStop(console, fieldBookPath, kFieldLineColumns, kFieldBookNotFound);
   if (inputIsJobOutput(fieldBookPath, {files.results.path, files.leastSquares.path, files.picture.path})) {
     writeInputIsJobOutput(console);
     stopOnFailure();
@@ -202,7 +198,7 @@ void run(Console& console) {
   const ReductionSettings settings = askSettings(console, results);
   writeSetupHeading({&results, &console});
   RunProfile profile;
-  std::optional<LevelRun> levelRun = walkFieldBook(console, results, *book, settings, profile);
+  std::optional<LevelRun> levelRun = walkFieldBook(console, results, book, settings, profile);
   if (!levelRun) {
     results.commit();
     stopOnFailure();
