@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -100,23 +99,6 @@ TEST(FixedText, JobFileShownNameAndPath) {
   }
 }
 
-// Runs the test's body with a job folder as the current folder.
-class InJobFolder {
- public:
-  InJobFolder() {
-    char* here = ::getcwd(nullptr, 0);
-    previous_ = here;
-    std::free(here);
-    if (::chdir(folder.path().c_str()) != 0) std::abort();
-  }
-  ~InJobFolder() {
-    if (::chdir(previous_.c_str()) != 0) std::abort();
-  }
-  JobFolder folder;
-
- private:
-  std::string previous_;
-};
 
 // The one reader at the two lengths the programs read: 12 (TRIRED,
 // TRICONV, DIGCONV, LEVADJ) and 20 (JOBSET, which refuses more than 12
@@ -148,7 +130,7 @@ TEST(TempJob, OneReaderAtTwelveAndTwenty) {
       {"R18 a slash past 12", "ABCDEFGHIJKL/X\r\n", "ABCDEFGHIJKL", nullptr},
   };
   for (const auto& c : cases) {
-    InJobFolder here;
+    testing::CurrentJobFolder here;
     if (c.content) here.folder.write("TEMP.JOB", c.content);
     const std::optional<std::string> twelve = readJobFile(kJobNameLength);
     const std::optional<std::string> twenty = readJobFile(20);
@@ -161,7 +143,7 @@ TEST(TempJob, OneReaderAtTwelveAndTwenty) {
       EXPECT_EQ(*twenty, c.name20) << c.id;
     }
   }
-  InJobFolder here;
+  testing::CurrentJobFolder here;
   ASSERT_EQ(::mkdir("TEMP.JOB", 0755), 0);
   EXPECT_FALSE(readJobFile().has_value()) << "a folder named TEMP.JOB";
 }

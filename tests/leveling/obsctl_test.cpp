@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,25 +25,13 @@ using testing::RecordList;
 // Runs the test in a job folder of its own, as the programs run.
 class InJobFolder : public ::testing::Test {
  protected:
-  InJobFolder() {
-    char* here = ::getcwd(nullptr, 0);
-    previous_ = here;
-    std::free(here);
-    if (::chdir(folder.path().c_str()) != 0) std::abort();
-  }
-  ~InJobFolder() override {
-    if (::chdir(previous_.c_str()) != 0) std::abort();
-  }
-
   std::optional<ObservationFiles> open(FakeConsole& console) {
     return openObservationFiles(console.console(), "SURVEY.OBS          ", "SURVEY.CTL          ",
                                 kThreeWireObservationHeader, "SURVEY      ");
   }
 
-  JobFolder folder;
-
- private:
-  std::string previous_;
+  testing::CurrentJobFolder current;
+  JobFolder& folder = current.folder;
 };
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }

@@ -113,6 +113,18 @@ RunResult JobFolder::run(std::string_view program, std::string_view input, int t
   return result;
 }
 
+CurrentJobFolder::CurrentJobFolder() {
+  char* here = ::getcwd(nullptr, 0);
+  if (here == nullptr) std::abort();
+  previous_ = here;
+  std::free(here);
+  if (::chdir(folder.path().c_str()) != 0) std::abort();
+}
+
+CurrentJobFolder::~CurrentJobFolder() {
+  if (::chdir(previous_.c_str()) != 0) std::abort();
+}
+
 std::string crlf(std::initializer_list<std::string_view> lines) {
   std::string s;
   for (std::string_view l : lines) {

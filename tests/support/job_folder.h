@@ -43,6 +43,21 @@ class JobFolder {
   std::string path_;
 };
 
+// A job folder that is the current folder while it lives, for tests that
+// call the programs' parts, which open the job's files by their names.
+class CurrentJobFolder {
+ public:
+  CurrentJobFolder();
+  ~CurrentJobFolder();
+  CurrentJobFolder(const CurrentJobFolder&) = delete;
+  CurrentJobFolder& operator=(const CurrentJobFolder&) = delete;
+
+  JobFolder folder;
+
+ private:
+  std::string previous_;
+};
+
 // Lines joined with CRLF after each, as the programs write files.
 std::string crlf(std::initializer_list<std::string_view> lines);
 // Lines joined with LF after each, as the console shows them.
