@@ -73,6 +73,14 @@ void Console::putRecord(std::string_view record) {
 
 // The lines of a whole write, put together and written at once.
 void Console::putRecords(std::string_view rendered) {
+  // The usual write, one record without line control, shows as it stands
+  // but for its first character.
+  if (rendered.size() >= 2 && rendered[0] != '0' &&
+      std::memchr(rendered.data(), '\n', rendered.size() - 1) == nullptr) {
+    if (std::fwrite(rendered.data() + 1, 1, rendered.size() - 1, out_) != rendered.size() - 1)
+      throwIoFailure("write", "standard output", errno);
+    return;
+  }
   shown_.clear();
   forEachRecord(rendered, [this](std::string_view record) {
     if (!record.empty()) {
