@@ -186,6 +186,10 @@ TEST(ExactDecimal, KnownExpansions) {
 }
 
 TEST(RenderFixed, AgreesWithTheExactDecimalExpansion) {
+  const RecordFormat laidOutFields[] = {RecordFormat("(F24.0)"), RecordFormat("(F24.1)"), RecordFormat("(F24.2)"),
+                                        RecordFormat("(F24.3)"), RecordFormat("(F24.4)"), RecordFormat("(F24.5)"),
+                                        RecordFormat("(F24.6)"), RecordFormat("(F24.7)"), RecordFormat("(F24.8)"),
+                                        RecordFormat("(F24.9)")};
   std::uint64_t state = 12345;
   auto next = [&state]() {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -207,12 +211,16 @@ TEST(RenderFixed, AgreesWithTheExactDecimalExpansion) {
     std::string out;
     renderFixed(value, 24, decimals, out);
     ASSERT_EQ(out, fixedFromExactDecimal(value, 24, decimals)) << value << " F24." << decimals;
+    // A field of a laid-out record takes its own way to the digits.
+    ASSERT_EQ(laidOutFields[decimals].render({value}), out + "\n") << value << " F24." << decimals;
   }
 }
 
 // The wires DIGCONV derives, reading +- 0.005 x distance, end on a 5 in
 // the fifth decimal and print in F8.4 and F7.4: every one is near a half.
 TEST(RenderFixed, DerivedWiresAgreeWithTheExactDecimalExpansion) {
+  const RecordFormat kWires("(F8.4)");
+  const RecordFormat kDistance("(F8.1)");
   for (int reading = 0; reading < 4000; reading += 7) {
     for (int distance = 1; distance < 9000; distance += 13) {
       const double r = reading / 1000.0;
@@ -223,8 +231,14 @@ TEST(RenderFixed, DerivedWiresAgreeWithTheExactDecimalExpansion) {
           renderFixed(value, width, 4, out);
           ASSERT_EQ(out, fixedFromExactDecimal(value, width, 4)) << value;
         }
+        ASSERT_EQ(kWires.render({value}), fixedFromExactDecimal(value, 8, 4) + "\n") << value;
       }
     }
+  }
+  // Distances in hundredths shown to a tenth: one in ten lies near a half.
+  for (int hundredths = 0; hundredths < 200000; ++hundredths) {
+    const double d = hundredths / 100.0;
+    ASSERT_EQ(kDistance.render({d}), fixedFromExactDecimal(d, 8, 1) + "\n") << d;
   }
 }
 
