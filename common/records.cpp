@@ -165,8 +165,16 @@ void renderInteger(std::int32_t value, int width, std::string& out) {
 
 namespace {
 
-constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,         10000,
-                                          100000,    1000000,    10000000,    100000000,    1000000000};
+// 10^k for k from 0 to 19: every power of ten a 64-bit integer holds.
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (std::uint64_t& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -223,17 +231,7 @@ __extension__ typedef unsigned __int128 Wide;
 
 constexpr std::uint64_t kSeventeenDigits = 10'000'000'000'000'000;  // 10^16, the least 17-digit number
 
-// 10^k for k from 0 to 19.
-constexpr std::array<std::uint64_t, 20> kPowersOfTenTo19 = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t p = 1;
-  for (std::uint64_t& power : powers) {
-    power = p;
-    p *= 10;
-  }
-  return powers;
-}();
-std::uint64_t powerOfTen(int k) { return kPowersOfTenTo19[static_cast<std::size_t>(k)]; }
+std::uint64_t powerOfTen(int k) { return kPowersOfTen[static_cast<std::size_t>(k)]; }
 
 // The 17 significant digits of `magnitude` (positive, normal) as the
 // integer round(magnitude x 10^(16 - e)), ties to even, with its decimal
@@ -274,6 +272,22 @@ bool seventeenDigits(double magnitude, std::uint64_t& digits, int& exponent) {
   return false;
 }
 
+// Below 2^43 a scaled magnitude converts to an integer exactly, and Fw.d
+// prints no digit of it beyond the 16th.
+constexpr double kQuickScaledLimit = 8796093022208.0;
+
+// A scaled magnitude (below kQuickScaledLimit) rounded to the nearest
+// integer when its fraction is clearly away from one half (by 0.01; the
+// scaling is exact to a thousandth), which is then how Fw.d rounds it.
+// False near a half, where the 17-digit form decides.
+bool roundedClearOfAHalf(double scaled, std::uint64_t& n) {
+  const auto whole = static_cast<std::uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);
+  if (std::fabs(fraction - 0.5) < 0.01) return false;
+  n = whole + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
+
 // |value| x 10^d rounded as Fw.d rounds it (on the 17-digit form, halves
 // up), for a scaled magnitude below 2^43: no digit beyond the 16th is then
 // printed. When the scaled fraction is clearly away from one half, rounding
@@ -282,14 +296,9 @@ bool seventeenDigits(double magnitude, std::uint64_t& digits, int& exponent) {
 bool roundedScaled(double value, int decimals, std::uint64_t& n) {
   if (decimals < 0 || decimals > 9) return false;
   const double magnitude = std::fabs(value);
-  const double scaled = magnitude * static_cast<double>(kPowersOfTen[decimals]);
-  if (!(scaled < 8796093022208.0)) return false;  // 2^43, also false for NaN
-  const std::uint64_t whole = static_cast<std::uint64_t>(scaled);  // exact below 2^43
-  const double fraction = scaled - static_cast<double>(whole);
-  if (std::fabs(fraction - 0.5) >= 0.01) {
-    n = whole + (fraction > 0.5 ? 1 : 0);
-    return true;
-  }
+  const double scaled = magnitude * static_cast<double>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
+  if (!(scaled < kQuickScaledLimit)) return false;  // also false for NaN
+  if (roundedClearOfAHalf(scaled, n)) return true;
   std::uint64_t digits = 0;
   int e = 0;
   if (!seventeenDigits(magnitude, digits, e)) return false;
@@ -428,9 +437,11 @@ bool fitsField(double value, int width, int decimals) {
   // positions for integer digits. A value below 10^m - 1 rounds to less
   // than 10^m, at most m digits: it always fits, and nothing need be
   // rendered.
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  constexpr int kMostIntegerDigits = 12;  // the widest fields the suite has, with room
   const int m = width - decimals - 2;
-  if (m >= 1 && m < static_cast<int>(std::size(kPowersOfTen)) && std::fabs(value) < kPowersOfTen[m] - 1.0) return true;
+  if (m >= 1 && m <= kMostIntegerDigits &&
+      std::fabs(value) < static_cast<double>(kPowersOfTen[static_cast<std::size_t>(m)]) - 1.0)
+    return true;
   std::string field;
   renderFixed(value, width, decimals, field);
   return field.find('*') == std::string::npos;
@@ -557,18 +568,15 @@ void placeFixedWithDecimals(char* place, double value, int width) {
   constexpr double kScale = static_cast<double>(kPowersOfTen[D]);
   const double magnitude = std::fabs(value);
   const double scaled = magnitude * kScale;
-  if (scaled < 8796093022208.0) {  // 2^43; false for NaN and infinities
-    const auto whole = static_cast<std::uint64_t>(scaled);
-    const double fraction = scaled - static_cast<double>(whole);
-    if (std::fabs(fraction - 0.5) >= 0.01) {
-      const std::uint64_t n = whole + (fraction > 0.5 ? 1 : 0);
-      std::array<char, 32> text{};
-      char* const end = text.data() + text.size();
-      char* p = putFixedDigits<D>(end, n);
-      if (value < 0 && n != 0) *--p = '-';
-      placeRightJustified(place, p, static_cast<std::size_t>(end - p), width);
-      return;
-    }
+  std::uint64_t n = 0;
+  // The comparison is false for NaN and infinities.
+  if (scaled < kQuickScaledLimit && roundedClearOfAHalf(scaled, n)) {
+    std::array<char, 32> text{};
+    char* const end = text.data() + text.size();
+    char* p = putFixedDigits<D>(end, n);
+    if (value < 0 && n != 0) *--p = '-';
+    placeRightJustified(place, p, static_cast<std::size_t>(end - p), width);
+    return;
   }
   placeFixed(place, value, width, D);
 }
