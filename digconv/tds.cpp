@@ -39,13 +39,8 @@ std::size_t commaBackFrom(const TdsLine& line, std::size_t from, std::size_t low
 // digits between blanks, is read at once.
 bool readPointNumber(std::string_view field, std::int32_t& number) {
   const std::string_view digits = trimBlanks(field);
-  constexpr std::size_t kSafeDigits = 9;  // any 9 digits fit 32 bits
-  if (!digits.empty() && digits.size() <= kSafeDigits &&
-      digits.find_first_not_of("0123456789") == std::string_view::npos) {
-    number = 0;
-    for (char c : digits) number = number * 10 + (c - '0');
-    return true;
-  }
+  if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos)
+    return parseIntegerToken(digits, number);
   return freeFormatRead(field, {number}) == ReadOutcome::Done;
 }
 
