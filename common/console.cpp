@@ -58,39 +58,31 @@ Console::Console(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
 
 Console::~Console() = default;
 
-void Console::putRecord(std::string_view record) {
-  std::string_view shown;
-  bool emptyLineFirst = false;
-  if (!record.empty()) {
-    emptyLineFirst = record[0] == '0';
-    shown = record.substr(1);
-  }
-  if (emptyLineFirst && std::fputc('\n', out_) == EOF) throwIoFailure("write", "standard output", errno);
-  if (!shown.empty() && std::fwrite(shown.data(), 1, shown.size(), out_) != shown.size())
+void Console::show(std::string_view text) {
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out_) != text.size())
     throwIoFailure("write", "standard output", errno);
-  if (std::fputc('\n', out_) == EOF) throwIoFailure("write", "standard output", errno);
 }
 
-// The lines of a whole write, put together and written at once.
+void Console::putRecord(std::string_view record) {
+  if (!record.empty() && record[0] == '0') show("\n");
+  show(record.substr(record.empty() ? 0 : 1));
+  show("\n");
+}
+
 void Console::putRecords(std::string_view rendered) {
-  // The usual write, one record without line control, shows as it stands
-  // but for its first character.
-  if (rendered.size() >= 2 && rendered[0] != '0' &&
-      std::memchr(rendered.data(), '\n', rendered.size() - 1) == nullptr) {
-    if (std::fwrite(rendered.data() + 1, 1, rendered.size() - 1, out_) != rendered.size() - 1)
-      throwIoFailure("write", "standard output", errno);
-    return;
-  }
-  shown_.clear();
-  forEachRecord(rendered, [this](std::string_view record) {
-    if (!record.empty()) {
-      if (record[0] == '0') shown_.push_back('\n');
-      shown_.append(record.substr(1));
+  // Each record stands in `rendered` with its line feed after it: what is
+  // shown, the record but for its line control and then the line feed, is
+  // written from there in one piece.
+  const char* const end = rendered.data() + rendered.size();
+  forEachRecord(rendered, [this, end](std::string_view record) {
+    if (record.data() + record.size() == end) {  // a last record without its line feed
+      putRecord(record);
+      return;
     }
-    shown_.push_back('\n');
+    if (!record.empty() && record[0] == '0') show("\n");
+    const std::size_t control = record.empty() ? 0 : 1;
+    show(std::string_view(record.data() + control, record.size() - control + 1));
   });
-  if (std::fwrite(shown_.data(), 1, shown_.size(), out_) != shown_.size())
-    throwIoFailure("write", "standard output", errno);
 }
 
 void Console::flush() {

@@ -93,9 +93,11 @@ class Console : public RecordSink {
     std::FILE* in_;
   };
 
+  // Writes `text` to standard output; a failure is an input/output failure.
+  void show(std::string_view text);
+
   Input in_;
   std::FILE* out_;
-  std::string shown_;  // the lines of one write as shown
 };
 
 }  // namespace vorn
