@@ -138,6 +138,19 @@ bool readPlainNumbers(std::string_view text, std::span<double> numbers) {
   return true;
 }
 
+ReadOutcome freeFormatRead(std::string_view text, std::span<const NumberTarget> targets) {
+  constexpr std::size_t kMostQuickTargets = 8;
+  std::array<double, kMostQuickTargets> numbers{};
+  const bool allReal = targets.size() <= numbers.size() &&
+                       std::all_of(targets.begin(), targets.end(), [](const NumberTarget& t) { return t.real() != nullptr; });
+  if (allReal && readPlainNumbers(text, std::span<double>(numbers.data(), targets.size()))) {
+    for (std::size_t k = 0; k < targets.size(); ++k) *targets[k].real() = numbers[k];
+    return ReadOutcome::Done;
+  }
+  SingleLineSource source(text);
+  return freeFormatRead(source, targets);
+}
+
 bool parseRealToken(std::string_view token, double& value) {
   std::size_t end = 0;
   double plain = 0;

@@ -60,10 +60,11 @@ inline ReadOutcome freeFormatRead(LineSource& source, std::initializer_list<Numb
   return freeFormatRead(source, std::span<const NumberTarget>(targets.begin(), targets.size()));
 }
 
-// Free-format read of one text alone.
+// Free-format read of one text alone. The usual text, plain numbers
+// between blanks into real targets, is read at once (readPlainNumbers).
+ReadOutcome freeFormatRead(std::string_view text, std::span<const NumberTarget> targets);
 inline ReadOutcome freeFormatRead(std::string_view text, std::initializer_list<NumberTarget> targets) {
-  SingleLineSource source(text);
-  return freeFormatRead(source, targets);
+  return freeFormatRead(text, std::span<const NumberTarget>(targets.begin(), targets.size()));
 }
 
 // The free-format read of `text` into the real `numbers` when it has the

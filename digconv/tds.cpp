@@ -58,13 +58,12 @@ void stripTrailingComma(TdsLine& line) {
 bool readNumberArea(const TdsLine& line, std::span<double> numbers) {
   std::array<NumberTarget, kMostAreaNumbers> targets;
   if (numbers.size() > targets.size()) return false;
-  if (readPlainNumbers(line.numberArea(), numbers)) return true;
   for (std::size_t k = 0; k < numbers.size(); ++k) {
     numbers[k] = 0;
     targets[k] = NumberTarget(numbers[k]);
   }
-  SingleLineSource source(line.numberArea());
-  return freeFormatRead(source, std::span<const NumberTarget>(targets.data(), numbers.size())) == ReadOutcome::Done;
+  return freeFormatRead(line.numberArea(), std::span<const NumberTarget>(targets.data(), numbers.size())) ==
+         ReadOutcome::Done;
 }
 
 SightFields sightFields(const TdsLine& line) {

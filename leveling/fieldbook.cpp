@@ -1,7 +1,5 @@
 #include "fieldbook.h"
 
-#include <array>
-
 #include "common/freeformat.h"
 #include "common/records.h"
 
@@ -71,14 +69,6 @@ FieldLine classifyRunLine(std::string_view line) {
   }
   WireReadings& bs = result.backsight;
   WireReadings& fs = result.foresight;
-  std::array<double, 6> wires{};
-  if (readPlainNumbers(columns, wires)) {
-    // The usual setup line: six plain numbers between blanks.
-    bs = WireReadings{wires[0], wires[1], wires[2]};
-    fs = WireReadings{wires[3], wires[4], wires[5]};
-    result.kind = FieldLineKind::Setup;
-    return result;
-  }
   ReadOutcome outcome =
       freeFormatRead(columns, {bs.upper, bs.middle, bs.lower, fs.upper, fs.middle, fs.lower});
   result.kind = outcome == ReadOutcome::Done ? FieldLineKind::Setup : FieldLineKind::Malformed;
