@@ -1,6 +1,7 @@
 #include "fixed_text.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace vorn {
 
@@ -11,8 +12,16 @@ std::string fixedText(std::string_view text, std::size_t length) {
 }
 
 std::string_view trimRight(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+  // A field's padding is often most of it: passed over eight blanks at a
+  // time, then one at a time.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+  std::size_t end = text.size();
+  for (std::uint64_t eight = 0; end >= sizeof eight; end -= sizeof eight) {
+    std::memcpy(&eight, text.data() + end - sizeof eight, sizeof eight);
+    if (eight != kEightBlanks) break;
+  }
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
 }
 
 std::string_view trimBlanks(std::string_view text) {

@@ -17,15 +17,43 @@
 // A blank is the space character only.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace vorn {
 
 // `text` left-justified in `length` characters: cut or blank-padded.
 std::string fixedText(std::string_view text, std::size_t length);
+
+// A text laid into a field of N characters by fixedText's rule, held in
+// place: a name that goes from a line of a file to a record's columns
+// without a string of its own.
+template <std::size_t N>
+class FixedField {
+ public:
+  FixedField() { chars_.fill(' '); }
+  // Implicit, as a string is: from anything that is a text.
+  template <class Text>
+    requires std::is_convertible_v<const Text&, std::string_view>
+  FixedField(const Text& text) {  // NOLINT(google-explicit-constructor)
+    const std::string_view t = text;
+    const std::size_t kept = std::min(t.size(), N);
+    std::copy_n(t.data(), kept, chars_.data());
+    std::fill(chars_.begin() + static_cast<std::ptrdiff_t>(kept), chars_.end(), ' ');
+  }
+
+  std::string_view view() const { return {chars_.data(), N}; }
+  operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+  friend bool operator==(const FixedField& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  std::array<char, N> chars_;
+};
 
 // `text` without its trailing blanks.
 std::string_view trimRight(std::string_view text);

@@ -48,14 +48,14 @@ bool completeSetup(const TdsSetup& setup, RunState& run, RecordSink& observation
   run.lastTurningPointName = turningPoint;
   writeSetupStart(observations, setupName(run.setupCounter));
 
-  writePointRecord(observations, bs.pointName == kNoPointName ? run.previousPointName : bs.pointName);
-  observations.write(kBacksightRemark, {bs.distance, bs.fieldValue, bs.lineName});
+  writePointRecord(observations, bs.pointName == kNoPointName ? std::string_view(run.previousPointName) : bs.pointName.view());
+  observations.write(kBacksightRemark, {bs.distance, bs.fieldValue, bs.lineName.view()});
   run.previousPointName = turningPoint;
   wireRecord(observations, bs.upper, bs.reading, bs.lower);
   if (setup.extraBacksight > 0) observations.write(kExtraReading, {setup.extraBacksight});
 
-  writePointRecord(observations, fs.pointName == kNoPointName ? turningPoint : fs.pointName);
-  observations.write(kForesightRemark, {fs.distance, fs.fieldValue, fs.lineName});
+  writePointRecord(observations, fs.pointName == kNoPointName ? std::string_view(turningPoint) : fs.pointName.view());
+  observations.write(kForesightRemark, {fs.distance, fs.fieldValue, fs.lineName.view()});
   run.runningElevation = run.runningElevation - fs.reading + bs.reading;
   wireRecord(observations, fs.upper, fs.reading, fs.lower);
   if (setup.extraForesight > 0) observations.write(kExtraReading, {setup.extraForesight});

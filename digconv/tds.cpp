@@ -1,7 +1,7 @@
 #include "digconv/tds.h"
 
+#include <algorithm>
 #include <array>
-#include <utility>
 #include <vector>
 
 #include "common/records.h"
@@ -19,28 +19,20 @@ bool isSightLine(const TdsLine& line, char letter) {
   return line.letter() == letter && kSightCodes.find(line.code()) != std::string_view::npos;
 }
 
-// The text of positions `first` to `last` (counted from 1; empty when last
-// is before first) held in 8 characters.
-std::string nameFromPositions(const TdsLine& line, std::size_t first, std::size_t last) {
-  if (last < first) return fixedText({}, kNameLength);
-  return fixedText(std::string_view(line.text).substr(first - 1, last - first + 1), kNameLength);
-}
-
-// The position of the next comma scanning back from `from` down to
-// `lowest`, or 0 when there is none.
-std::size_t commaBackFrom(const TdsLine& line, std::size_t from, std::size_t lowest) {
-  for (std::size_t p = from; p >= lowest && p > 0; --p) {
-    if (line.at(p) == ',') return p;
-  }
-  return 0;
+// The index of the last comma before index `end` and not at the line's
+// first character, or npos.
+std::size_t commaBefore(std::string_view text, std::size_t end) {
+  if (end <= 1) return std::string_view::npos;
+  const std::size_t comma = text.rfind(',', end - 1);
+  return comma == 0 ? std::string_view::npos : comma;
 }
 
 // The number a point field holds, read in free format. The usual field,
 // digits between blanks, is read at once.
 bool readPointNumber(std::string_view field, std::int32_t& number) {
   const std::string_view digits = trimBlanks(field);
-  if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos)
-    return parseIntegerToken(digits, number);
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!digits.empty() && std::all_of(digits.begin(), digits.end(), isDigit)) return parseIntegerToken(digits, number);
   return freeFormatRead(field, {number}) == ReadOutcome::Done;
 }
 
@@ -51,8 +43,8 @@ TdsLine::TdsLine(std::string_view raw) : text(kLineLength, ' ') { read(raw); }
 void TdsLine::read(std::string_view raw) { kLineFormat.read(raw, {text}); }
 
 void stripTrailingComma(TdsLine& line) {
-  std::size_t last = line.text.find_last_not_of(' ');
-  if (last != std::string::npos && line.text[last] == ',') line.text[last] = ' ';
+  const std::size_t length = trimRight(line.text).size();
+  if (length > 0 && line.text[length - 1] == ',') line.text[length - 1] = ' ';
 }
 
 bool readNumberArea(const TdsLine& line, std::span<double> numbers) {
@@ -68,20 +60,22 @@ bool readNumberArea(const TdsLine& line, std::span<double> numbers) {
 
 SightFields sightFields(const TdsLine& line) {
   SightFields fields;
-  // The last non-blank position from 2 on.
-  const std::size_t lastIndex = line.text.find_last_not_of(' ');
-  if (lastIndex == std::string::npos || lastIndex == 0) return fields;
-  const std::size_t last = lastIndex + 1;
-  std::size_t lastFieldEnd = line.at(last) == ',' ? last - 1 : last;
-  std::size_t first = commaBackFrom(line, last - 1, 2);
-  if (first == 0) return fields;
-  fields.lineName = nameFromPositions(line, first + 1, lastFieldEnd);
-  std::size_t second = commaBackFrom(line, first - 1, 2);
-  if (second == 0) return fields;
-  std::size_t third = commaBackFrom(line, second - 1, 2);
-  if (third == 0) return fields;
+  const std::string_view text = line.text;
+  // The last non-blank character from the second on ends the line name,
+  // itself unless it is a comma.
+  const std::size_t length = trimRight(text).size();
+  if (length <= 1) return fields;
+  const std::size_t last = length - 1;
+  const std::size_t lineNameEnd = text[last] == ',' ? last : last + 1;
+  const std::size_t first = commaBefore(text, last);
+  if (first == std::string_view::npos) return fields;
+  fields.lineName = text.substr(first + 1, lineNameEnd - (first + 1));
+  const std::size_t second = commaBefore(text, first);
+  if (second == std::string_view::npos) return fields;
+  const std::size_t third = commaBefore(text, second);
+  if (third == std::string_view::npos) return fields;
   if (third + 1 == second) return fields;  // an empty point field
-  fields.pointName = nameFromPositions(line, third + 1, second - 1);
+  fields.pointName = text.substr(third + 1, second - (third + 1));
   std::int32_t number = 0;
   if (readPointNumber(fields.pointName, number) && number > 0) fields.pointNumber = number;
   return fields;
@@ -126,8 +120,9 @@ StartingBenchmark scanStartingBenchmark(LineSource& source, ScalingState& scalin
       if (line.at(p) == ',') commas[found++] = p;
     }
     if (found < 3) continue;
-    std::size_t nameEnd = found == 4 ? commas[3] - 1 : kLineLength;
-    benchmark.name = nameFromPositions(line, commas[2] + 1, nameEnd);
+    // Positions commas[2] + 1 to the fourth comma or the line's end.
+    const std::size_t nameEnd = found == 4 ? commas[3] - 1 : kLineLength;
+    benchmark.name = fixedText(std::string_view(line.text).substr(commas[2], nameEnd - commas[2]), kNameLength);
     if (found == 4 && commas[3] < kLineLength) {
       std::string_view elevationText = std::string_view(line.text).substr(commas[3], 12);
       double elevation = 0;
@@ -177,9 +172,9 @@ void deriveWires(TdsSight& sight) {
 }
 
 void takeFields(TdsSight& sight, const TdsLine& line) {
-  SightFields fields = sightFields(line);
-  sight.lineName = std::move(fields.lineName);
-  sight.pointName = std::move(fields.pointName);
+  const SightFields fields = sightFields(line);
+  sight.lineName = fields.lineName;
+  sight.pointName = fields.pointName;
   sight.pointNumber = fields.pointNumber;
 }
 

@@ -16,12 +16,15 @@
 #include <string_view>
 
 #include "common/files.h"
+#include "common/fixed_text.h"
 #include "common/freeformat.h"
 
 namespace vorn::digconv {
 
 inline constexpr std::size_t kLineLength = 80;
 inline constexpr std::size_t kNameLength = 8;
+// A point or line name of a sight, in its 8 characters.
+using TdsName = FixedField<kNameLength>;
 // The marker of a sight whose line has no point field.
 inline constexpr std::string_view kNoPointName = "JUNK    ";
 inline constexpr std::string_view kNoLineName = "NONE    ";
@@ -60,8 +63,8 @@ inline constexpr std::size_t kMostAreaNumbers = 3;
 bool readNumberArea(const TdsLine& line, std::span<double> numbers);
 
 struct SightFields {
-  std::string lineName{kNoLineName};    // 8 characters
-  std::string pointName{kNoPointName};  // 8 characters
+  TdsName lineName{kNoLineName};
+  TdsName pointName{kNoPointName};
   std::optional<std::int32_t> pointNumber;
 };
 
@@ -75,8 +78,8 @@ struct TdsSight {
   double fieldValue = 0;  // H.I. recorded with a backsight, elevation with a foresight
   double upper = 0;
   double lower = 0;
-  std::string lineName{kNoLineName};
-  std::string pointName{kNoPointName};
+  TdsName lineName{kNoLineName};
+  TdsName pointName{kNoPointName};
   std::optional<std::int32_t> pointNumber;
 };
 

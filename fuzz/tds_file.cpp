@@ -19,7 +19,7 @@ class AcceptingHooks : public SetupPassHooks {
   bool setupCompleted() const override { return completed; }
   double guessReading(double reading) override { return reading; }
   double guessDistance(double distance) override { return distance; }
-  void numberPoint(TdsSight& sight, bool) override { check(sight.pointName.size() == kNameLength); }
+  void numberPoint(TdsSight& sight, bool) override { check(!sight.pointNumber || *sight.pointNumber > 0); }
 };
 
 }  // namespace
@@ -40,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (std::optional<TdsSetup> setup = reader.nextSetup()) {
     ++setups;
     check(setups < lines.count());
-    check(setup->backsight.lineName.size() == kNameLength && setup->foresight.pointName.size() == kNameLength);
     (void)setupIsValid(*setup);
     hooks.completed = true;
     check(reader.lineCounter() >= 0 && static_cast<std::size_t>(reader.lineCounter()) <= lines.count());

@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   SightFields fields = sightFields(line);
-  check(fields.lineName.size() == kNameLength && fields.pointName.size() == kNameLength);
+  // Each name is the default or a piece of the line.
+  check(fields.lineName == kNoLineName || line.text.find(trimRight(fields.lineName)) != std::string::npos);
+  check(fields.pointName == kNoPointName || line.text.find(trimRight(fields.pointName)) != std::string::npos);
   check(!fields.pointNumber || *fields.pointNumber > 0);
 
   double extraBacksight = 0.5, extraForesight = 0.25;

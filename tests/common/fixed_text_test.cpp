@@ -39,9 +39,19 @@ TEST(FixedText, FieldTextAndBareName) {
       {"F08 inner blanks stay", "A  B ", 5, "A  B ", "A  B", "A  B", false},
       {"F09 a tab is not a blank", "\tA\t", 3, "\tA\t", "\tA\t", "\tA\t", false},
       {"F10 cut inside trailing blanks", "AB    X", 4, "AB  ", "AB    X", "AB    X", false},
+      // Trailing blanks are passed over eight at a time: runs of 7, 8, 9
+      // and 16, and a non-blank on either side of an eight's edge.
+      {"F11 seven trailing", "A" + std::string(7, ' '), 2, "A ", "A", "A", false},
+      {"F12 eight trailing", "A" + std::string(8, ' '), 2, "A ", "A", "A", false},
+      {"F13 nine trailing", "AB" + std::string(9, ' '), 2, "AB", "AB", "AB", false},
+      {"F14 sixteen trailing", "ABCDEFGH" + std::string(16, ' '), 8, "ABCDEFGH", "ABCDEFGH", "ABCDEFGH", false},
+      {"F15 seventeen blanks only", std::string(17, ' '), 1, " ", "", "", true},
+      {"F16 last of an eight", std::string(7, ' ') + "X" + std::string(8, ' '), 8, "       X", "       X", "X", false},
+      {"F17 first of an eight", "X" + std::string(15, ' '), 1, "X", "X", "X", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fixedText(c.text, c.length), c.field) << c.id;
+    EXPECT_EQ(FixedField<4>(c.text).view(), fixedText(c.text, 4)) << c.id << ": held in place";
     EXPECT_EQ(trimRight(c.text), c.right) << c.id;
     EXPECT_EQ(trimBlanks(c.text), c.bare) << c.id;
     EXPECT_EQ(isBlank(c.text), c.blank) << c.id;

@@ -37,7 +37,7 @@ class RecordingHooks : public SetupPassHooks {
     return distance;
   }
   void numberPoint(TdsSight& sight, bool isBacksight) override {
-    numbered.push_back(std::string(isBacksight ? "B " : "F ") + sight.pointName);
+    numbered.push_back(std::string(isBacksight ? "B " : "F ").append(sight.pointName));
   }
 };
 
@@ -133,8 +133,8 @@ TEST(SightFields, LineNameAndPointField) {
     TdsLine line(c.line);
     stripTrailingComma(line);
     SightFields f = sightFields(line);
-    EXPECT_EQ(f.lineName, c.lineName) << c.id;
-    EXPECT_EQ(f.pointName, c.pointName) << c.id;
+    EXPECT_EQ(f.lineName.view(), c.lineName) << c.id;
+    EXPECT_EQ(f.pointName.view(), c.pointName) << c.id;
     EXPECT_EQ(f.pointNumber.value_or(0), c.pointNumber) << c.id;
   }
 }
