@@ -102,8 +102,11 @@ bool readPlainDecimal(std::string_view line, std::size_t& pos, double& value) {
   // Digits, a point, digits; the token must end there.
   auto takeDigits = [&] {
     int taken = 0;
-    for (; p < line.size() && isDigit(line[p]) && digits + taken < 16; ++p, ++taken)
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(line[p] - '0');
+    for (; p < line.size() && digits + taken < 16; ++p, ++taken) {
+      const auto digit = static_cast<unsigned char>(line[p] - '0');  // above 9 when not a digit
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;
+    }
     digits += taken;
     return taken;
   };

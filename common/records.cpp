@@ -571,11 +571,20 @@ void placeFixedWithDecimals(char* place, double value, int width) {
   std::uint64_t n = 0;
   // The comparison is false for NaN and infinities.
   if (scaled < kQuickScaledLimit && roundedClearOfAHalf(scaled, n)) {
-    std::array<char, 32> text{};
-    char* const end = text.data() + text.size();
-    char* p = putFixedDigits<D>(end, n);
-    if (value < 0 && n != 0) *--p = '-';
-    placeRightJustified(place, p, static_cast<std::size_t>(end - p), width);
+    // The digits go straight into the field, right-justified, when they
+    // fit: the integer part has the room the point, the decimals and a
+    // sign leave (its digits, none for 0, but "0" when D is 0).
+    const bool withSign = value < 0 && n != 0;
+    const int room = width - 1 - D - (withSign ? 1 : 0);
+    const std::uint64_t whole = n / kPowersOfTen[D];
+    const bool fits = whole == 0 ? room >= (D == 0 ? 1 : 0)
+                                 : room >= 1 && (room >= 20 || whole < kPowersOfTen[static_cast<std::size_t>(room)]);
+    if (!fits) {
+      std::memset(place, '*', static_cast<std::size_t>(width));
+      return;
+    }
+    char* const p = putFixedDigits<D>(place + width, n);
+    if (withSign) p[-1] = '-';
     return;
   }
   placeFixed(place, value, width, D);

@@ -242,20 +242,25 @@ TEST(RenderFixed, DerivedWiresAgreeWithTheExactDecimalExpansion) {
   }
 }
 
-// fitsField's answer without rendering agrees with the rendering, around
-// every limit of the fields the records use.
+// fitsField's answer without rendering agrees with the rendering, and a
+// laid-out record's field (which puts its digits straight into the record)
+// with the general rendering, around every limit of the fields the records
+// use and of the narrowest ones.
 TEST(FitsField, AgreesWithTheRendering) {
-  const std::pair<int, int> fields[] = {{7, 4}, {8, 4}, {8, 3}, {10, 3}, {11, 4}, {13, 4}, {12, 4}, {6, 2}, {5, 4}};
+  const std::pair<int, int> fields[] = {{7, 4}, {8, 4}, {8, 3}, {10, 3}, {11, 4}, {13, 4}, {12, 4}, {6, 2},
+                                        {5, 4}, {8, 1}, {12, 0}, {1, 0}, {2, 0}, {3, 1}, {2, 1}, {4, 3}};
   for (const auto& [width, decimals] : fields) {
+    const RecordFormat laidOut("(F" + std::to_string(width) + "." + std::to_string(decimals) + ")");
     for (int digits = 0; digits <= width; ++digits) {
       const double limit = std::pow(10.0, digits);
       for (double value : {limit, limit - 1.0, limit - 0.5, limit - 1e-5, limit - 0.5 * std::pow(10.0, -decimals),
-                           std::nextafter(limit - 1.0, 0.0), limit * 0.9999}) {
+                           std::nextafter(limit - 1.0, 0.0), limit * 0.9999, 0.0, 0.3}) {
         for (double signedValue : {value, -value}) {
           std::string out;
           renderFixed(signedValue, width, decimals, out);
           EXPECT_EQ(fitsField(signedValue, width, decimals), out.find('*') == std::string::npos)
               << signedValue << " F" << width << "." << decimals;
+          EXPECT_EQ(laidOut.render({signedValue}), out + "\n") << signedValue << " F" << width << "." << decimals;
         }
       }
     }
