@@ -303,11 +303,12 @@ bool roundedScaled(double value, int decimals, std::uint64_t& n) {
   int e = 0;
   if (!seventeenDigits(magnitude, digits, e)) return false;
   // Keep the digits up to the d-th decimal (e + 1 + d of them, fewer than
-  // 16 here) and round on the first dropped one.
+  // 16 here) and round on the first dropped one: adding 5 in its place
+  // carries into the kept digits when it is 5 or more. One division.
   const int dropped = 16 - e - decimals;
   if (dropped < 1 || dropped > 17) return false;
   const std::uint64_t unit = powerOfTen(dropped - 1);
-  n = digits / unit / 10 + (digits / unit % 10 >= 5 ? 1 : 0);
+  n = (digits + 5 * unit) / (10 * unit);
   return true;
 }
 
