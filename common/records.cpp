@@ -640,6 +640,7 @@ void RecordFormat::layOut() {
           if (!recordEnds) return;
           padTo(record);
           record.fields.push_back(FieldPlace{item.kind, 0, 0, position});
+          record.endsInBareText = true;
           ++fields;
           break;
         }
@@ -654,6 +655,10 @@ void RecordFormat::layOut() {
         break;
     }
   }
+  for (RecordLayout& record : records) {
+    record.blankThenLf = record.blank + "\n";
+    record.blankThenCrLf = record.blank + "\r\n";
+  }
   layout_ = std::move(records);
   fieldCount_ = fields;
 }
@@ -666,7 +671,11 @@ bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out
   std::size_t next = 0;
   for (const RecordLayout& record : layout_) {
     const std::size_t base = out.size();
-    out += record.blank;
+    const std::string* const begun = record.endsInBareText ? nullptr
+                                     : recordEnd == "\r\n"  ? &record.blankThenCrLf
+                                     : recordEnd == "\n"     ? &record.blankThenLf
+                                                             : nullptr;
+    out += begun != nullptr ? *begun : record.blank;
     for (const FieldPlace& field : record.fields) {
       const Value& v = values[next++];
       char* const place = out.data() + base + field.offset;
@@ -700,7 +709,7 @@ bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out
         return false;
       }
     }
-    out += recordEnd;
+    if (begun == nullptr) out += recordEnd;
   }
   return true;
 }

@@ -125,6 +125,12 @@ class RecordFormat {
   };
   struct RecordLayout {
     std::string blank{};
+    // The blank record with each line end the records are written with
+    // after it: a record that does not end in a bare A is begun, line end
+    // and all, in one piece.
+    std::string blankThenLf{};
+    std::string blankThenCrLf{};
+    bool endsInBareText = false;
     std::vector<FieldPlace> fields{};
   };
 

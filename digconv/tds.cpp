@@ -10,8 +10,6 @@ namespace vorn::digconv {
 
 namespace {
 
-const RecordFormat kLineFormat("(80A1)");
-
 constexpr std::string_view kSightCodes = "15AE2B";
 constexpr std::string_view kBenchmarkCodes = "1AE2B";
 
@@ -40,7 +38,12 @@ bool readPointNumber(std::string_view field, std::int32_t& number) {
 
 TdsLine::TdsLine(std::string_view raw) : text(kLineLength, ' ') { read(raw); }
 
-void TdsLine::read(std::string_view raw) { kLineFormat.read(raw, {text}); }
+void TdsLine::read(std::string_view raw) {
+  // What "(80A1)" reads: the first 80 characters, blank-padded.
+  const std::size_t kept = std::min(raw.size(), kLineLength);
+  raw.copy(text.data(), kept);
+  std::fill(text.begin() + static_cast<std::ptrdiff_t>(kept), text.end(), ' ');
+}
 
 void stripTrailingComma(TdsLine& line) {
   const std::size_t length = trimRight(line.text).size();

@@ -84,6 +84,10 @@ TEST(TdsLine, ReadAsEightyCharactersWithOneTrailingCommaStripped) {
     EXPECT_EQ(line.text.size(), 80u);
     EXPECT_EQ(trimRight(line.text), c.expected) << c.raw;
   }
+  // A line read into one that held a longer line keeps nothing of it.
+  TdsLine reused(std::string(80, 'q'));
+  reused.read("g 1");
+  EXPECT_EQ(reused.text, "g 1" + std::string(77, ' '));
 }
 
 TEST(TdsLine, NumberArea) {
