@@ -1,5 +1,6 @@
 #include "fixed_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -39,10 +40,21 @@ std::string decimalText(std::int64_t n) {
 }
 
 std::string countText(std::int64_t n, std::size_t widest) {
-  if (n < 0) return "*";  // width 1, which a sign and a digit overflow
-  std::string text = decimalText(n);
-  if (text.size() > widest) text.assign(widest, '*');
-  return text;
+  char chars[kCountTextRoom];
+  return std::string(chars, putCountText(chars, n, widest));
+}
+
+std::size_t putCountText(char* into, std::int64_t n, std::size_t widest) {
+  if (n < 0) {
+    *into = '*';  // width 1, which a sign and a digit overflow
+    return 1;
+  }
+  // At most 19 digits; asterisks only when widest is fewer.
+  const std::to_chars_result end = std::to_chars(into, into + kCountTextRoom, n);
+  const auto size = static_cast<std::size_t>(end.ptr - into);
+  if (size <= widest) return size;
+  std::fill_n(into, widest, '*');
+  return widest;
 }
 
 }  // namespace vorn

@@ -73,5 +73,9 @@ std::string decimalText(std::int64_t n);
 // width when it does not hold the number: one for a negative n, `widest`
 // for a number of more than `widest` digits.
 std::string countText(std::int64_t n, std::size_t widest);
+// countText's characters put at `into`, without a string of their own;
+// gives how many. There must be room for kCountTextRoom.
+inline constexpr std::size_t kCountTextRoom = 20;
+std::size_t putCountText(char* into, std::int64_t n, std::size_t widest);
 
 }  // namespace vorn

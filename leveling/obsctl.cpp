@@ -120,11 +120,12 @@ ControlPoints readControlPoints(InputFile& controlFile) {
 std::string numberedName(std::string_view prefix, std::int32_t counter) {
   // The prefix up to its last non-blank, then the counter's integer text,
   // in the name's 8 characters (what does not fit is cut).
-  const std::string digits = countText(counter, kIntegerTextWidest);
+  char digits[kCountTextRoom];
+  const std::size_t digitCount = putCountText(digits, counter, kIntegerTextWidest);
   const std::string_view kept = trimRight(prefix).substr(0, kObservationNameLength);
   std::string name(kObservationNameLength, ' ');
   kept.copy(name.data(), kept.size());
-  std::string_view(digits).copy(name.data() + kept.size(), kObservationNameLength - kept.size());
+  std::string_view(digits, digitCount).copy(name.data() + kept.size(), kObservationNameLength - kept.size());
   return name;
 }
 
