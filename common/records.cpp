@@ -281,10 +281,12 @@ constexpr double kQuickScaledLimit = 8796093022208.0;
 // scaling is exact to a thousandth), which is then how Fw.d rounds it.
 // False near a half, where the 17-digit form decides.
 bool roundedClearOfAHalf(double scaled, std::uint64_t& n) {
-  const auto whole = static_cast<std::uint64_t>(scaled);
+  // Signed conversions: below 2^43 they are exact, and each is one
+  // instruction where the unsigned ones are several.
+  const auto whole = static_cast<std::int64_t>(scaled);
   const double fraction = scaled - static_cast<double>(whole);
   if (std::fabs(fraction - 0.5) < 0.01) return false;
-  n = whole + (fraction > 0.5 ? 1 : 0);
+  n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
   return true;
 }
 
@@ -575,11 +577,12 @@ void placeFixedWithDecimals(char* place, double value, int width) {
     // The digits go straight into the field, right-justified, when they
     // fit: the integer part has the room the point, the decimals and a
     // sign leave (its digits, none for 0, but "0" when D is 0).
+    // With n = whole x 10^D + decimals, the integer part fits in `room`
+    // digits when n < 10^(room + D).
     const bool withSign = value < 0 && n != 0;
     const int room = width - 1 - D - (withSign ? 1 : 0);
-    const std::uint64_t whole = n / kPowersOfTen[D];
-    const bool fits = whole == 0 ? room >= (D == 0 ? 1 : 0)
-                                 : room >= 1 && (room >= 20 || whole < kPowersOfTen[static_cast<std::size_t>(room)]);
+    const bool fits = room >= (D == 0 ? 1 : 0) &&
+                      (room + D >= 20 || n < kPowersOfTen[static_cast<std::size_t>(room + D)]);
     if (!fits) {
       std::memset(place, '*', static_cast<std::size_t>(width));
       return;
