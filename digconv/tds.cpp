@@ -43,11 +43,13 @@ void TdsLine::read(std::string_view raw) {
   const std::size_t kept = std::min(raw.size(), kLineLength);
   raw.copy(text.data(), kept);
   std::fill(text.begin() + static_cast<std::ptrdiff_t>(kept), text.end(), ' ');
+  length = trimRight(raw.substr(0, kept)).size();
 }
 
 void stripTrailingComma(TdsLine& line) {
-  const std::size_t length = trimRight(line.text).size();
-  if (length > 0 && line.text[length - 1] == ',') line.text[length - 1] = ' ';
+  if (line.length == 0 || line.text[line.length - 1] != ',') return;
+  line.text[line.length - 1] = ' ';
+  line.length = trimRight(std::string_view(line.text).substr(0, line.length - 1)).size();
 }
 
 bool readNumberArea(const TdsLine& line, std::span<double> numbers) {
@@ -66,9 +68,8 @@ SightFields sightFields(const TdsLine& line) {
   const std::string_view text = line.text;
   // The last non-blank character from the second on ends the line name,
   // itself unless it is a comma.
-  const std::size_t length = trimRight(text).size();
-  if (length <= 1) return fields;
-  const std::size_t last = length - 1;
+  if (line.length <= 1) return fields;
+  const std::size_t last = line.length - 1;
   const std::size_t lineNameEnd = text[last] == ',' ? last : last + 1;
   const std::size_t first = commaBefore(text, last);
   if (first == std::string_view::npos) return fields;

@@ -46,6 +46,9 @@ struct TdsLine {
   std::string_view numberArea() const { return std::string_view(text).substr(5, 29); }
 
   std::string text;
+  // The characters up to the last non-blank (0 for a blank line); kept by
+  // read and stripTrailingComma, the only changes made to a line.
+  std::size_t length = 0;
 };
 
 // Replaces the last non-blank character by a blank when it is a comma.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/fixed_text.h"
 #include "common/freeformat.h"
 #include "digconv/tds.h"
 #include "fuzz_input.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace vorn::digconv;
+using vorn::trimRight;
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -27,9 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TdsLine line(raw);
   check(line.text.size() == kLineLength);
+  check(line.length == trimRight(line.text).size());
   std::string before = line.text;
   stripTrailingComma(line);
   check(line.text.size() == kLineLength);
+  check(line.length == trimRight(line.text).size());
   std::size_t changed = 0;
   for (std::size_t i = 0; i < kLineLength; ++i) {
     if (line.text[i] != before[i]) {

@@ -74,6 +74,7 @@ TEST(TdsLine, ReadAsEightyCharactersWithOneTrailingCommaStripped) {
       {"g 1  1,LINE1,", "g 1  1,LINE1"},
       {"g 1  1,LINE1,,", "g 1  1,LINE1,"},
       {"g 1  1,LINE1,   ", "g 1  1,LINE1"},
+      {"g 1  1,LINE1  ,", "g 1  1,LINE1"},
       {"", ""},
       {std::string(79, 'x') + ",", std::string(79, 'x')},
       {std::string(80, 'y') + "zzz,", std::string(80, 'y')},  // cut first: the comma is beyond 80
@@ -83,11 +84,13 @@ TEST(TdsLine, ReadAsEightyCharactersWithOneTrailingCommaStripped) {
     stripTrailingComma(line);
     EXPECT_EQ(line.text.size(), 80u);
     EXPECT_EQ(trimRight(line.text), c.expected) << c.raw;
+    EXPECT_EQ(line.length, c.expected.size()) << c.raw;
   }
   // A line read into one that held a longer line keeps nothing of it.
   TdsLine reused(std::string(80, 'q'));
   reused.read("g 1");
   EXPECT_EQ(reused.text, "g 1" + std::string(77, ' '));
+  EXPECT_EQ(reused.length, 3u);
 }
 
 TEST(TdsLine, NumberArea) {
