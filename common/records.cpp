@@ -290,6 +290,52 @@ bool roundedClearOfAHalf(double scaled, std::uint64_t& n) {
   return true;
 }
 
+// The rounding error of the product x * y: x * y = fl(x * y) + the error,
+// exactly (Dekker's product, each factor split into halves of 26 bits by
+// Veltkamp's constant). For factors far from overflow and underflow.
+double productError(double x, double y, double product) {
+  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+  const auto split = [](double v, double& high, double& low) {
+    const double c = kSplitter * v;
+    high = c - (c - v);
+    low = v - high;
+  };
+  double xHigh = 0, xLow = 0, yHigh = 0, yLow = 0;
+  split(x, xHigh, xLow);
+  split(y, yHigh, yLow);
+  return ((xHigh * yHigh - product) + xHigh * yLow + xLow * yHigh) + xLow * yLow;
+}
+
+// Half the step of the 17-digit form at a scaled value, in scaled units,
+// by the number of digits of its integer part (0 below 1): with k + 1
+// digits the form's last digit is worth 10^(k - 16), and half of it
+// 5 x 10^(k - 17).
+constexpr double kHalfSeventeenDigitStep[] = {5e-18, 5e-17, 5e-16, 5e-15, 5e-14, 5e-13, 5e-12,
+                                              5e-11, 5e-10, 5e-9,  5e-8,  5e-7,  5e-6,  5e-5};
+
+// The decision roundedClearOfAHalf leaves, for a scaled magnitude within
+// 0.01 of whole + 1/2 (below kQuickScaledLimit), taken on the 17-digit form
+// without forming it. That form reaches the half, and Fw.d rounds up, when
+// the exact product magnitude x 10^d is at least the half less half a step
+// of the form: the product's exact difference from the half (the scaled
+// value's, exact beside it, plus the product's rounding error) against
+// that half step. False when the two are too close to call in doubles: a
+// tie on the form, or nearly one.
+bool roundedNearAHalf(double magnitude, double power, double scaled, std::uint64_t& n) {
+  const auto whole = static_cast<std::int64_t>(scaled);
+  const double half = static_cast<double>(whole) + 0.5;
+  std::size_t digits = 0;  // of whole: none for 0
+  while (digits < 13 && static_cast<std::uint64_t>(whole) >= kPowersOfTen[digits]) ++digits;
+  const double halfStep = kHalfSeventeenDigitStep[digits];
+  const double difference = (scaled - half) + productError(magnitude, power, scaled);  // the first term exact
+  const double margin = difference + halfStep;
+  // Each of the two additions errs by at most 2^-53 of its result: the
+  // sign of the margin is certain beyond 2^-48 of the terms.
+  if (!(std::fabs(margin) > 0x1p-48 * (std::fabs(difference) + halfStep))) return false;
+  n = static_cast<std::uint64_t>(whole) + (margin > 0 ? 1 : 0);
+  return true;
+}
+
 // |value| x 10^d rounded as Fw.d rounds it (on the 17-digit form, halves
 // up), for a scaled magnitude below 2^43: no digit beyond the 16th is then
 // printed. When the scaled fraction is clearly away from one half, rounding
@@ -301,6 +347,8 @@ bool roundedScaled(double value, int decimals, std::uint64_t& n) {
   const double scaled = magnitude * static_cast<double>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
   if (!(scaled < kQuickScaledLimit)) return false;  // also false for NaN
   if (roundedClearOfAHalf(scaled, n)) return true;
+  const double power = static_cast<double>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
+  if (roundedNearAHalf(magnitude, power, scaled, n)) return true;
   std::uint64_t digits = 0;
   int e = 0;
   if (!seventeenDigits(magnitude, digits, e)) return false;
@@ -573,7 +621,8 @@ void placeFixedWithDecimals(char* place, double value, int width) {
   const double scaled = magnitude * kScale;
   std::uint64_t n = 0;
   // The comparison is false for NaN and infinities.
-  if (scaled < kQuickScaledLimit && roundedClearOfAHalf(scaled, n)) {
+  if (scaled < kQuickScaledLimit &&
+      (roundedClearOfAHalf(scaled, n) || roundedNearAHalf(magnitude, kScale, scaled, n))) {
     // The digits go straight into the field, right-justified, when they
     // fit: the integer part has the room the point, the decimals and a
     // sign leave (its digits, none for 0, but "0" when D is 0).

@@ -242,6 +242,43 @@ TEST(RenderFixed, DerivedWiresAgreeWithTheExactDecimalExpansion) {
   }
 }
 
+// Just below a half the 17-digit form decides: a double less than half a
+// step of the form below the half reaches it and rounds up, one further
+// below rounds down. The doubles nearest that boundary and three steps
+// either side, at every number of decimals, with integer parts of 1 to 12
+// digits.
+TEST(RenderFixed, AtTheSeventeenDigitBoundaryBelowAHalf) {
+  const RecordFormat laidOutFields[] = {RecordFormat("(F24.0)"), RecordFormat("(F24.1)"), RecordFormat("(F24.2)"),
+                                        RecordFormat("(F24.3)"), RecordFormat("(F24.4)"), RecordFormat("(F24.5)"),
+                                        RecordFormat("(F24.6)"), RecordFormat("(F24.7)"), RecordFormat("(F24.8)"),
+                                        RecordFormat("(F24.9)")};
+  std::uint64_t state = 777;
+  auto next = [&state]() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 11;
+  };
+  for (int i = 0; i < 10000; ++i) {
+    const int decimals = static_cast<int>(next() % 10);
+    const int k = static_cast<int>(next() % 12);  // the integer part has k + 1 digits
+    const std::uint64_t least = static_cast<std::uint64_t>(std::pow(10.0, k));
+    const std::uint64_t whole = least + next() % (9 * least);
+    // (whole + 1/2) / 10^d less half a step of the form, 5 x 10^(k - d - 17):
+    // 18 digits, whole's then 4, 9s and a last 5.
+    const std::string boundary = std::to_string(whole) + "4" + std::string(static_cast<std::size_t>(15 - k), '9') +
+                                 "5e-" + std::to_string(decimals + 17 - k);
+    double value = std::strtod(boundary.c_str(), nullptr);
+    for (int steps = 0; steps < 3; ++steps) value = std::nextafter(value, 0.0);
+    for (int steps = -3; steps <= 3; ++steps, value = std::nextafter(value, 1e300)) {
+      for (double signedValue : {value, -value}) {
+        std::string out;
+        renderFixed(signedValue, 24, decimals, out);
+        ASSERT_EQ(out, fixedFromExactDecimal(signedValue, 24, decimals)) << boundary << " " << steps;
+        ASSERT_EQ(laidOutFields[decimals].render({signedValue}), out + "\n") << boundary << " " << steps;
+      }
+    }
+  }
+}
+
 // fitsField's answer without rendering agrees with the rendering, and a
 // laid-out record's field (which puts its digits straight into the record)
 // with the general rendering, around every limit of the fields the records
