@@ -483,16 +483,7 @@ void renderFixed(double value, int width, int decimals, std::string& out) {
   out.append(shown);
 }
 
-bool fitsField(double value, int width, int decimals) {
-  // Beside a sign, the point and d decimals, Fw.d has m = w - d - 2
-  // positions for integer digits. A value below 10^m - 1 rounds to less
-  // than 10^m, at most m digits: it always fits, and nothing need be
-  // rendered.
-  constexpr int kMostIntegerDigits = 12;  // the widest fields the suite has, with room
-  const int m = width - decimals - 2;
-  if (m >= 1 && m <= kMostIntegerDigits &&
-      std::fabs(value) < static_cast<double>(kPowersOfTen[static_cast<std::size_t>(m)]) - 1.0)
-    return true;
+bool fitsFieldWhenRendered(double value, int width, int decimals) {
   std::string field;
   renderFixed(value, width, decimals, field);
   return field.find('*') == std::string::npos;
@@ -819,6 +810,10 @@ void RecordFormat::valuesMismatch(Mismatch mismatch, std::span<const Value> valu
 
 void RecordFormat::render(std::span<const Value> values, std::string& out, std::string_view recordEnd) const {
   if (!layout_.empty() && renderLaidOut(values, out, recordEnd)) return;
+  renderWalked(values, out, recordEnd);
+}
+
+void RecordFormat::renderWalked(std::span<const Value> values, std::string& out, std::string_view recordEnd) const {
   std::size_t next = 0;        // next value
   std::size_t charOffset = 0;  // characters already taken from a Characters value
   std::size_t recordStart = out.size();

@@ -8,8 +8,10 @@
 // Aw, rAw and r(items) groups (not nested).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -139,6 +141,8 @@ class RecordFormat {
 
   void layOut();
   bool renderLaidOut(std::span<const Value> values, std::string& out, std::string_view recordEnd) const;
+  // The general rendering, item by item.
+  void renderWalked(std::span<const Value> values, std::string& out, std::string_view recordEnd) const;
   // Steps through the items for render and read alike (defined with them).
   template <class Layout, class Data>
   bool walk(Layout&& layout, Data&& data) const;
@@ -159,6 +163,18 @@ void renderInteger(std::int32_t value, int width, std::string& out);
 void renderFixed(double value, int width, int decimals, std::string& out);
 // True when `value` shows in Fw.d without asterisks (a value that is not
 // finite never does).
-bool fitsField(double value, int width, int decimals);
+bool fitsFieldWhenRendered(double value, int width, int decimals);
+inline bool fitsField(double value, int width, int decimals) {
+  // Beside a sign, the point and d decimals, Fw.d has m = w - d - 2
+  // positions for integer digits. A value below 10^m - 1 rounds to less
+  // than 10^m, at most m digits: it always fits, and nothing need be
+  // rendered.
+  constexpr double kLeastPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  const int m = width - decimals - 2;
+  if (m >= 1 && m < static_cast<int>(std::size(kLeastPowersOfTen)) &&
+      std::fabs(value) < kLeastPowersOfTen[static_cast<std::size_t>(m)] - 1.0)
+    return true;
+  return fitsFieldWhenRendered(value, width, decimals);
+}
 
 }  // namespace vorn

@@ -10,12 +10,17 @@ namespace vorn::digconv {
 
 namespace {
 
-constexpr std::string_view kSightCodes = "15AE2B";
 constexpr std::string_view kBenchmarkCodes = "1AE2B";
 
-bool isSightLine(const TdsLine& line, char letter) {
-  return line.letter() == letter && kSightCodes.find(line.code()) != std::string_view::npos;
+// The codes of a sight line: "15AE2B".
+bool isSightCode(char code) {
+  switch (code) {
+    case '1': case '5': case 'A': case 'E': case '2': case 'B': return true;
+    default: return false;
+  }
 }
+
+bool isSightLine(const TdsLine& line, char letter) { return line.letter() == letter && isSightCode(line.code()); }
 
 // The index of the last comma before index `end` and not at the line's
 // first character, or npos.
