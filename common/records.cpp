@@ -678,13 +678,18 @@ void RecordFormat::layOut() {
       case ItemKind::Fixed:
       case ItemKind::Text:
         if (item.width == 0) {
-          // A bare A has the width of its value: only at a record's end.
-          const bool recordEnds = i + 1 == items_.size() || items_[i + 1].kind == ItemKind::RecordEnd;
-          if (!recordEnds) return;
+          // A bare A has the width of its value: it ends its part of the
+          // record, and what follows in the record is laid out from its end.
           padTo(record);
           record.fields.push_back(FieldPlace{item.kind, 0, 0, position});
           record.endsInBareText = true;
           ++fields;
+          const bool recordEnds = i + 1 == items_.size() || items_[i + 1].kind == ItemKind::RecordEnd;
+          if (!recordEnds) {
+            record.endsRecord = false;
+            records.emplace_back();
+            position = 0;
+          }
           break;
         }
         for (int r = 0; r < item.repeat; ++r) {
@@ -714,10 +719,10 @@ bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out
   std::size_t next = 0;
   for (const RecordLayout& record : layout_) {
     const std::size_t base = out.size();
-    const std::string* const begun = record.endsInBareText ? nullptr
-                                     : recordEnd == "\r\n"  ? &record.blankThenCrLf
-                                     : recordEnd == "\n"     ? &record.blankThenLf
-                                                             : nullptr;
+    const std::string* const begun = record.endsInBareText || !record.endsRecord ? nullptr
+                                     : recordEnd == "\r\n"                    ? &record.blankThenCrLf
+                                     : recordEnd == "\n"                       ? &record.blankThenLf
+                                                                               : nullptr;
     out += begun != nullptr ? *begun : record.blank;
     for (const FieldPlace& field : record.fields) {
       const Value& v = values[next++];
@@ -752,7 +757,7 @@ bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out
         return false;
       }
     }
-    if (begun == nullptr) out += recordEnd;
+    if (begun == nullptr && record.endsRecord) out += recordEnd;
   }
   return true;
 }

@@ -119,20 +119,23 @@ class RecordFormat {
   // and puts each field's text in its place.
   struct FieldPlace {
     ItemKind kind;
-    int width = 0;  // 0: a bare A, at the record's end
+    int width = 0;  // 0: a bare A, which ends its part of the record
     int decimals = 0;
     std::size_t offset = 0;
     // Fw.d: puts a value's text in the field's place, made for its d.
     void (*placeFixed)(char* place, double value, int width) = nullptr;
   };
+  // A record, or the part of one up to a bare A inside it (the rest, its
+  // positions counted from the bare A's end, is the next part).
   struct RecordLayout {
     std::string blank{};
-    // The blank record with each line end the records are written with
+    // The blank part with each line end the records are written with
     // after it: a record that does not end in a bare A is begun, line end
     // and all, in one piece.
     std::string blankThenLf{};
     std::string blankThenCrLf{};
     bool endsInBareText = false;
+    bool endsRecord = true;
     std::vector<FieldPlace> fields{};
   };
 

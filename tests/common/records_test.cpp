@@ -474,6 +474,35 @@ TEST(RecordFormatWrite, LaidOutRecordsAgreeWithTheItemWalk) {
       EXPECT_EQ(laidOut, walked);
     }
   }
+  // A bare A inside a record: what follows is laid out from its end, as
+  // the item walk places it.
+  const struct {
+    const char* id;
+    const char* format;
+    std::vector<Value> values;
+    const char* records;  // each ended by "|"
+  } inside[] = {
+      {"B01", "(1X,A,2X,F12.4)", {"BM1", 100.0}, " BM1      100.0000|"},
+      {"B02", "(1X,A,2X,F12.4)", {"", -3.25}, "        -3.2500|"},
+      {"B03", "(' A ',A,' B ',A,3X,/,A,I3,'.',A)", {"x", "long name", "", 7, "end"}, " A x B long name|  7.end|"},
+      {"B04", "(A,A,/,2X,A,F5.1)", {"ab", "cd", "ef", 1.25}, "abcd|  ef  1.3|"},
+  };
+  for (const auto& b : inside) {
+    SCOPED_TRACE(b.id);
+    for (std::string_view recordEnd : {std::string_view("\n"), std::string_view("\r\n")}) {
+      std::string expected = "kept|";
+      for (const char* c = b.records; *c != '\0'; ++c) {
+        if (*c == '|') {
+          expected += recordEnd;
+        } else {
+          expected += *c;
+        }
+      }
+      std::string out = "kept|";
+      RecordFormat(b.format).render(b.values, out, recordEnd);
+      EXPECT_EQ(out, expected);
+    }
+  }
   // A bare A at a record's end takes its value's width; a skip at the end
   // of a record leaves no blanks.
   EXPECT_EQ(render("('O 99 BS DIST =',F8.1,' LINE ',A,4X,/,'X')", {20.25, "LINE3   "}),
