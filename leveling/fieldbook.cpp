@@ -16,17 +16,27 @@ struct FirstItem {
 
 // What separates items: the blank, and the tab that a spreadsheet or
 // another program puts where a blank would be.
-constexpr std::string_view kSeparators = " \t";
+// Items are separated by blanks and tabs.
+bool isSeparator(char c) { return c == ' ' || c == '\t'; }
 
-bool onlySeparators(std::string_view text) { return text.find_first_not_of(kSeparators) == std::string_view::npos; }
+// The first position from `from` whose character is (or is not) a
+// separator, or npos.
+std::size_t findSeparator(std::string_view text, std::size_t from, bool separator) {
+  for (std::size_t p = from; p < text.size(); ++p) {
+    if (isSeparator(text[p]) == separator) return p;
+  }
+  return std::string_view::npos;
+}
+
+bool onlySeparators(std::string_view text) { return findSeparator(text, 0, false) == std::string_view::npos; }
 
 // The first item; not found when the columns are blank or the item runs
 // into column 80.
 FirstItem findFirstItem(std::string_view columns) {
   FirstItem first;
-  std::size_t begin = columns.find_first_not_of(kSeparators);
+  std::size_t begin = findSeparator(columns, 0, false);
   if (begin == std::string_view::npos) return first;
-  std::size_t end = columns.find_first_of(kSeparators, begin);
+  std::size_t end = findSeparator(columns, begin, true);
   if (end == std::string_view::npos) {
     // A shorter line reads as padded with blanks: its item ends before
     // column 80. A full one has its item reaching column 80.
