@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <stdio.h>  // fwrite_unlocked
+
 namespace vorn {
 
 void throwIoFailure(std::string_view operation, std::string_view file, int errorNumber) {
@@ -59,7 +61,9 @@ Console::Console(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
 Console::~Console() = default;
 
 void Console::show(std::string_view text) {
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out_) != text.size())
+  // The console is the program's one thread's: its stream need not be
+  // locked for every record.
+  if (!text.empty() && fwrite_unlocked(text.data(), 1, text.size(), out_) != text.size())
     throwIoFailure("write", "standard output", errno);
 }
 
