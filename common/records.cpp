@@ -585,10 +585,22 @@ void placeRightJustified(char* place, const char* text, std::size_t length, int 
 }
 
 void placeInteger(char* place, std::int32_t value, int width) {
-  std::array<char, 32> buf{};
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-  (void)ec;
-  placeRightJustified(place, buf.data(), static_cast<std::size_t>(end - buf.data()), width);
+  // The digits go straight into the field from its right end, with the
+  // sign before them, when they fit.
+  const bool negative = value < 0;
+  std::uint32_t magnitude = negative ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  int length = negative ? 2 : 1;
+  for (std::size_t k = 1; k < 10 && magnitude >= kPowersOfTen[k]; ++k) ++length;
+  if (length > width) {
+    std::memset(place, '*', static_cast<std::size_t>(width));
+    return;
+  }
+  char* p = place + width;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) *--p = '-';
 }
 
 void placeFixed(char* place, double value, int width, int decimals) {

@@ -313,11 +313,21 @@ TEST(RenderInteger, Table) {
       {"I01 too wide", 12, 1, "*"}, {"I02 negative", -42, 5, "  -42"}, {"I03 zero", 0, 3, "  0"},
       {"I04 exact", 99999, 5, "99999"}, {"I05 sign overflows", -1, 1, "*"},
       {"I06 int min", -2147483647 - 1, 11, "-2147483648"},
+      {"I07 int min, one short", -2147483647 - 1, 10, "**********"},
+      {"I08 int max", 2147483647, 10, "2147483647"},
+      {"I09 ten digits, one short", 1000000000, 9, "*********"},
+      {"I10 padded", 7, 4, "   7"},
+      {"I11 negative exact", -999, 4, "-999"},
+      {"I12 negative one over", -1000, 4, "****"},
   };
   for (const Case& c : cases) {
     std::string out;
     renderInteger(c.value, c.width, out);
     EXPECT_EQ(out, c.expected) << c.id;
+    // A field of a laid-out record puts the digits in place itself.
+    EXPECT_EQ(RecordFormat("('<',I" + std::to_string(c.width) + ",'>')").render({c.value}),
+              "<" + std::string(c.expected) + ">\n")
+        << c.id;
   }
 }
 
