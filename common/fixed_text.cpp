@@ -12,6 +12,12 @@ std::string fixedText(std::string_view text, std::size_t length) {
   return out;
 }
 
+void layFixedText(std::string_view text, char* field, std::size_t length) {
+  const std::size_t kept = std::min(text.size(), length);
+  if (kept > 0) std::memcpy(field, text.data(), kept);
+  if (kept < length) std::memset(field + kept, ' ', length - kept);
+}
+
 std::string_view trimRight(std::string_view text) {
   // A field's padding is often most of it: passed over eight blanks at a
   // time, then one at a time.

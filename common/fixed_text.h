@@ -29,6 +29,8 @@ namespace vorn {
 
 // `text` left-justified in `length` characters: cut or blank-padded.
 std::string fixedText(std::string_view text, std::size_t length);
+// The same laid into the `length` characters at `field`, in place.
+void layFixedText(std::string_view text, char* field, std::size_t length);
 
 // A text laid into a field of N characters by fixedText's rule, held in
 // place: a name that goes from a line of a file to a record's columns

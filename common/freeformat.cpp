@@ -126,18 +126,14 @@ bool readPlainDecimal(std::string_view line, std::size_t& pos, double& value) {
 }  // namespace
 
 bool readPlainNumbers(std::string_view text, std::span<double> numbers) {
-  constexpr std::size_t kMostNumbers = 8;
-  std::array<double, kMostNumbers> read{};
-  if (numbers.size() > read.size()) return false;
   std::size_t pos = 0;
-  for (std::size_t k = 0; k < numbers.size(); ++k) {
+  for (double& number : numbers) {
     while (pos < text.size() && text[pos] == ' ') ++pos;
-    if (pos >= text.size() || !readPlainDecimal(text, pos, read[k])) return false;
+    if (pos >= text.size() || !readPlainDecimal(text, pos, number)) return false;
     // Only a blank or the end may follow: a comma, tab or slash has its own
     // meaning in the free-format read.
     if (pos < text.size() && text[pos] != ' ') return false;
   }
-  std::copy_n(read.begin(), numbers.size(), numbers.begin());
   return true;
 }
 

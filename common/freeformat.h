@@ -69,9 +69,9 @@ inline ReadOutcome freeFormatRead(std::string_view text, std::initializer_list<N
 
 // The free-format read of `text` into the real `numbers` when it has the
 // usual shape: plain decimal numbers (a sign, digits, a point) separated by
-// blanks. Gives false, having changed nothing, for any other text: the
-// caller then reads it with freeFormatRead, which gives the same numbers
-// for the usual shape.
+// blanks. Gives false for any other text (the numbers then hold what was
+// read before the shape broke): the caller then reads it with
+// freeFormatRead, which gives the same numbers for the usual shape.
 bool readPlainNumbers(std::string_view text, std::span<double> numbers);
 
 // Token conversions of the free-format read.

@@ -45,10 +45,8 @@ TdsLine::TdsLine(std::string_view raw) : text(kLineLength, ' ') { read(raw); }
 
 void TdsLine::read(std::string_view raw) {
   // What "(80A1)" reads: the first 80 characters, blank-padded.
-  const std::size_t kept = std::min(raw.size(), kLineLength);
-  raw.copy(text.data(), kept);
-  std::fill(text.begin() + static_cast<std::ptrdiff_t>(kept), text.end(), ' ');
-  length = trimRight(raw.substr(0, kept)).size();
+  layFixedText(raw, text.data(), kLineLength);
+  length = trimRight(raw.substr(0, kLineLength)).size();
 }
 
 void stripTrailingComma(TdsLine& line) {

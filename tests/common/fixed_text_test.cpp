@@ -52,6 +52,9 @@ TEST(FixedText, FieldTextAndBareName) {
   for (const auto& c : cases) {
     EXPECT_EQ(fixedText(c.text, c.length), c.field) << c.id;
     EXPECT_EQ(FixedField<4>(c.text).view(), fixedText(c.text, 4)) << c.id << ": held in place";
+    std::string laid(c.length, 'x');
+    layFixedText(c.text, laid.data(), c.length);
+    EXPECT_EQ(laid, c.field) << c.id << ": laid in place";
     EXPECT_EQ(trimRight(c.text), c.right) << c.id;
     EXPECT_EQ(trimBlanks(c.text), c.bare) << c.id;
     EXPECT_EQ(isBlank(c.text), c.blank) << c.id;
