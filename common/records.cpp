@@ -184,8 +184,7 @@ constexpr char kDigitPairs[] =
 // Puts the two digits of `pair` (0 to 99) in front of `p`; gives the new front.
 char* putTwoDigits(char* p, std::uint64_t pair) {
   p -= 2;
-  p[0] = kDigitPairs[2 * pair];
-  p[1] = kDigitPairs[2 * pair + 1];
+  std::memcpy(p, kDigitPairs + 2 * pair, 2);
   return p;
 }
 
