@@ -168,12 +168,12 @@ void renderFixed(double value, int width, int decimals, std::string& out);
 // finite never does).
 bool fitsFieldWhenRendered(double value, int width, int decimals);
 inline bool fitsField(double value, int width, int decimals) {
-  // Beside a sign, the point and d decimals, Fw.d has m = w - d - 2
-  // positions for integer digits. A value below 10^m - 1 rounds to less
-  // than 10^m, at most m digits: it always fits, and nothing need be
-  // rendered.
+  // Beside the point, d decimals and a negative value's sign, Fw.d has
+  // m = w - d - 1 (or - 2) positions for integer digits. A value below
+  // 10^m - 1 rounds to less than 10^m, at most m digits: it always fits,
+  // and nothing need be rendered.
   constexpr double kLeastPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-  const int m = width - decimals - 2;
+  const int m = width - decimals - (value < 0 ? 2 : 1);
   if (m >= 1 && m < static_cast<int>(std::size(kLeastPowersOfTen)) &&
       std::fabs(value) < kLeastPowersOfTen[static_cast<std::size_t>(m)] - 1.0)
     return true;
