@@ -141,9 +141,17 @@ bool PendingRecords::addRecord(std::FILE* file, std::string_view record) {
   return drainWhenFull(file);
 }
 
-bool PendingRecords::drain(std::FILE* file) {
-  const bool written = lines_.empty() || std::fwrite(lines_.data(), 1, lines_.size(), file) == lines_.size();
-  lines_.clear();
+bool PendingRecords::drain(std::FILE* file) { return write(file, lines_.size()); }
+
+bool PendingRecords::drainWholePages(std::FILE* file) {
+  const std::uint64_t end = (written_ + lines_.size()) / kFilePageSize * kFilePageSize;
+  return write(file, static_cast<std::size_t>(end - written_));
+}
+
+bool PendingRecords::write(std::FILE* file, std::size_t size) {
+  const bool written = size == 0 || std::fwrite(lines_.data(), 1, size, file) == size;
+  written_ += size;
+  lines_.erase(0, size);
   return written;
 }
 

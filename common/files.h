@@ -5,6 +5,7 @@
 // Several of them are put in place as one by commitTogether (journal.h).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -66,11 +67,13 @@ class InputFile : public LineReader, public LineSource {
 
 // The records written to a file and not yet handed to the system: they
 // gather here with their CRLF line ends and reach the file in pieces of
-// 16 KiB (the stream itself is unbuffered), so that a record costs no call
-// of its own.
+// some 16 KiB (the stream itself is unbuffered), so that a record costs no
+// call of its own. A piece ends on a page of the file: the system then
+// takes every page in one write, not half of it in each of two.
 class PendingRecords {
  public:
   static constexpr std::size_t kPieceSize = std::size_t{1} << 14;
+  static constexpr std::size_t kFilePageSize = 4096;
   // Makes the file's stream unbuffered: everything passes through here.
   static void attach(std::FILE* file);
   // Adds the records of `rendered` (each ended by '\n'); false when a
@@ -84,8 +87,13 @@ class PendingRecords {
   bool drain(std::FILE* file);
 
  private:
-  bool drainWhenFull(std::FILE* file) { return lines_.size() < kPieceSize || drain(file); }
+  bool drainWhenFull(std::FILE* file) { return lines_.size() < kPieceSize || drainWholePages(file); }
+  // Writes what has gathered up to the last page end of the file it
+  // reaches, and keeps the rest.
+  bool drainWholePages(std::FILE* file);
+  bool write(std::FILE* file, std::size_t size);
   std::string lines_;
+  std::uint64_t written_ = 0;  // the bytes of the file handed to the system
 };
 
 // A file written record by record from its start (create-or-reuse: an

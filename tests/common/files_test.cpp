@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>  // fopencookie
+
 #include <string>
+#include <vector>
 
 #include "support/job_folder.h"
 
@@ -54,6 +57,50 @@ std::string linesOf(const JobFolder& folder, std::string_view content) {
   }
   EXPECT_EQ(shown[0], shown[1]);
   return shown[0];
+}
+
+// Every piece handed to the system ends on a page of the file but the one
+// that drains the rest, also after a drain that left the file mid-page.
+TEST(PendingRecords, PiecesEndOnPagesOfTheFile) {
+  struct Writes {
+    std::string file;
+    std::vector<std::size_t> sizes;
+  } writes;
+  cookie_io_functions_t functions{};
+  functions.write = [](void* cookie, const char* data, std::size_t size) -> ssize_t {
+    auto* w = static_cast<Writes*>(cookie);
+    w->file.append(data, size);
+    w->sizes.push_back(size);
+    return static_cast<ssize_t>(size);
+  };
+  std::FILE* file = fopencookie(&writes, "w", functions);
+  ASSERT_NE(file, nullptr);
+  PendingRecords::attach(file);
+  PendingRecords pending;
+  std::string expected;
+  auto add = [&](int from, int to) {
+    for (int k = from; k < to; ++k) {
+      const std::string record = "RECORD " + std::to_string(k) + std::string(static_cast<std::size_t>(k % 61), 'x');
+      ASSERT_TRUE(pending.addRecord(file, record));
+      expected += record + "\r\n";
+    }
+  };
+  add(0, 1500);
+  ASSERT_TRUE(pending.drain(file));  // mid-page
+  const std::size_t drainedAt = writes.sizes.size();
+  add(1500, 4000);
+  ASSERT_TRUE(pending.drain(file));
+  std::fclose(file);
+  EXPECT_EQ(writes.file, expected);
+  ASSERT_GT(writes.sizes.size(), drainedAt + 2);
+  std::size_t end = 0;
+  for (std::size_t k = 0; k < writes.sizes.size(); ++k) {
+    end += writes.sizes[k];
+    if (k + 1 != drainedAt && k + 1 != writes.sizes.size()) {
+      EXPECT_EQ(end % PendingRecords::kFilePageSize, 0u) << "piece " << k;
+      EXPECT_GE(writes.sizes[k], PendingRecords::kPieceSize - PendingRecords::kFilePageSize) << "piece " << k;
+    }
+  }
 }
 
 TEST(InputFile, ByteOrderMarkAndEndOfFileMark) {
