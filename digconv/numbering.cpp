@@ -18,7 +18,12 @@ bool PointNumberSet::contains(std::int64_t number) const {
 }
 
 bool PointNumberSet::insert(std::int64_t number) {
-  std::uint64_t& bits = blocks_[number >> kBlockBits];
+  const std::int64_t block = number >> kBlockBits;
+  if (lastBits_ == nullptr || block != lastBlock_) {
+    lastBits_ = &blocks_[block];
+    lastBlock_ = block;
+  }
+  std::uint64_t& bits = *lastBits_;
   const std::uint64_t bit = std::uint64_t{1} << (number & 63);
   if ((bits & bit) != 0) return false;
   bits |= bit;

@@ -23,6 +23,15 @@ std::string PointNumberText(std::int64_t n);
 // points one after another holds some sixteen thousand blocks.
 class PointNumberSet {
  public:
+  PointNumberSet() = default;
+  // A copy has the numbers, not the other set's last block.
+  PointNumberSet(const PointNumberSet& other) : blocks_(other.blocks_), size_(other.size_) {}
+  PointNumberSet& operator=(const PointNumberSet& other) {
+    blocks_ = other.blocks_;
+    size_ = other.size_;
+    lastBits_ = nullptr;
+    return *this;
+  }
   bool contains(std::int64_t number) const;
   // Adds the number; false when it was there already.
   bool insert(std::int64_t number);
@@ -32,6 +41,10 @@ class PointNumberSet {
   static constexpr int kBlockBits = 6;  // 64 numbers to a block
   std::unordered_map<std::int64_t, std::uint64_t> blocks_;  // block (number >> kBlockBits) -> its numbers' bits
   std::size_t size_ = 0;
+  // The block added to last: numbers handed out one after another mostly
+  // fall in it, and a block's bits stay where they are as the map grows.
+  std::int64_t lastBlock_ = 0;
+  std::uint64_t* lastBits_ = nullptr;
 };
 
 class PointNumbering {

@@ -90,6 +90,12 @@ TEST(PointNumberSet, KeepsEachNumberApartFromItsNeighbours) {
   EXPECT_EQ(set.size(), inserted.size() - 1);  // 64 twice
   for (std::int64_t n : inserted) EXPECT_TRUE(set.contains(n)) << n;
   for (std::int64_t n : absent) EXPECT_FALSE(set.contains(n)) << n;
+  // A copy keeps the numbers and adds its own, in the block added to last.
+  PointNumberSet copy = set;
+  EXPECT_TRUE(copy.insert(65));
+  EXPECT_FALSE(set.contains(65));
+  EXPECT_TRUE(set.insert(66));
+  EXPECT_FALSE(copy.contains(66));
 }
 
 TEST(PointNumberText, Widths) {
