@@ -291,7 +291,9 @@ bool roundedClearOfAHalf(double scaled, std::uint64_t& n) {
 
 // The rounding error of the product x * y: x * y = fl(x * y) + the error,
 // exactly (Dekker's product, each factor split into halves of 26 bits by
-// Veltkamp's constant). For factors far from overflow and underflow.
+// Veltkamp's constant). For factors far from overflow and underflow. The
+// split needs each operation rounded on its own: the build's ISO mode
+// keeps the compiler from fusing a multiply and an add.
 double productError(double x, double y, double product) {
   constexpr double kSplitter = 134217729.0;  // 2^27 + 1
   const auto split = [](double v, double& high, double& low) {
