@@ -193,7 +193,7 @@ char* putTwoDigits(char* p, std::uint64_t pair) {
 // 0 and D is 0); gives the new front. D is a constant, so that every
 // division is a multiplication, and 32-bit where the numbers allow.
 template <int D>
-char* putFixedDigits(char* p, std::uint64_t n) {
+[[gnu::always_inline]] inline char* putFixedDigits(char* p, std::uint64_t n) {
   constexpr std::uint64_t kScale = kPowersOfTen[D];
   std::uint64_t whole = n / kScale;
   auto decimals = static_cast<std::uint32_t>(n - whole * kScale);  // below 10^9
