@@ -165,16 +165,6 @@ void renderInteger(std::int32_t value, int width, std::string& out) {
 
 namespace {
 
-// 10^k for k from 0 to 19: every power of ten a 64-bit integer holds.
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t p = 1;
-  for (std::uint64_t& power : powers) {
-    power = p;
-    p *= 10;
-  }
-  return powers;
-}();
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -223,6 +213,13 @@ char* putFixedDigits(char* p, std::uint64_t n, int decimals) {
     case 8: return putFixedDigits<8>(p, n);
     default: return putFixedDigits<9>(p, n);
   }
+}
+
+// The number of decimal digits of n: none for 0.
+std::size_t digitCount(std::uint64_t n) {
+  std::size_t digits = 0;
+  while (digits < kPowersOfTen.size() && n >= kPowersOfTen[digits]) ++digits;
+  return digits;
 }
 
 // Products of a 53-bit mantissa and a power of ten up to 10^19.
@@ -325,9 +322,8 @@ constexpr double kHalfSeventeenDigitStep[] = {5e-18, 5e-17, 5e-16, 5e-15, 5e-14,
 bool roundedNearAHalf(double magnitude, double power, double scaled, std::uint64_t& n) {
   const auto whole = static_cast<std::int64_t>(scaled);
   const double half = static_cast<double>(whole) + 0.5;
-  std::size_t digits = 0;  // of whole: none for 0
-  while (digits < 13 && static_cast<std::uint64_t>(whole) >= kPowersOfTen[digits]) ++digits;
-  const double halfStep = kHalfSeventeenDigitStep[digits];
+  // whole < 2^43 has at most 13 digits.
+  const double halfStep = kHalfSeventeenDigitStep[digitCount(static_cast<std::uint64_t>(whole))];
   const double difference = (scaled - half) + productError(magnitude, power, scaled);  // the first term exact
   const double margin = difference + halfStep;
   // Each of the two additions errs by at most 2^-53 of its result: the
@@ -345,10 +341,10 @@ bool roundedNearAHalf(double magnitude, double power, double scaled, std::uint64
 bool roundedScaled(double value, int decimals, std::uint64_t& n) {
   if (decimals < 0 || decimals > 9) return false;
   const double magnitude = std::fabs(value);
-  const double scaled = magnitude * static_cast<double>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
+  const double power = static_cast<double>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
+  const double scaled = magnitude * power;
   if (!(scaled < kQuickScaledLimit)) return false;  // also false for NaN
   if (roundedClearOfAHalf(scaled, n)) return true;
-  const double power = static_cast<double>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
   if (roundedNearAHalf(magnitude, power, scaled, n)) return true;
   std::uint64_t digits = 0;
   int e = 0;
@@ -590,8 +586,7 @@ void placeInteger(char* place, std::int32_t value, int width) {
   // sign before them, when they fit.
   const bool negative = value < 0;
   std::uint32_t magnitude = negative ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  int length = negative ? 2 : 1;
-  for (std::size_t k = 1; k < 10 && magnitude >= kPowersOfTen[k]; ++k) ++length;
+  const int length = static_cast<int>(std::max<std::size_t>(digitCount(magnitude), 1)) + (negative ? 1 : 0);
   if (length > width) {
     std::memset(place, '*', static_cast<std::size_t>(width));
     return;
@@ -628,10 +623,10 @@ void placeFixedWithDecimals(char* place, double value, int width) {
   if (scaled < kQuickScaledLimit &&
       (roundedClearOfAHalf(scaled, n) || roundedNearAHalf(magnitude, kScale, scaled, n))) {
     // The digits go straight into the field, right-justified, when they
-    // fit: the integer part has the room the point, the decimals and a
-    // sign leave (its digits, none for 0, but "0" when D is 0).
-    // With n = whole x 10^D + decimals, the integer part fits in `room`
-    // digits when n < 10^(room + D).
+    // fit: the integer part (no digit for 0, but "0" when D is 0) has the
+    // room the point, the decimals and a sign leave. With
+    // n = whole x 10^D + decimals, it fits in `room` digits when
+    // n < 10^(room + D).
     const bool withSign = value < 0 && n != 0;
     const int room = width - 1 - D - (withSign ? 1 : 0);
     const bool fits = room >= (D == 0 ? 1 : 0) &&

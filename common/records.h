@@ -8,10 +8,10 @@
 // Aw, rAw and r(items) groups (not nested).
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
-#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -164,6 +164,17 @@ class RecordFormat {
 // one field alone.
 void renderInteger(std::int32_t value, int width, std::string& out);
 void renderFixed(double value, int width, int decimals, std::string& out);
+// 10^k for k from 0 to 19: every power of ten a 64-bit integer holds.
+inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t p = 1;
+  for (std::uint64_t& power : powers) {
+    power = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
 // True when `value` shows in Fw.d without asterisks (a value that is not
 // finite never does).
 bool fitsFieldWhenRendered(double value, int width, int decimals);
@@ -172,10 +183,10 @@ inline bool fitsField(double value, int width, int decimals) {
   // m = w - d - 1 (or - 2) positions for integer digits. A value below
   // 10^m - 1 rounds to less than 10^m, at most m digits: it always fits,
   // and nothing need be rendered.
-  constexpr double kLeastPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  constexpr int kMostIntegerDigits = 12;  // the widest fields the suite has, with room
   const int m = width - decimals - (value < 0 ? 2 : 1);
-  if (m >= 1 && m < static_cast<int>(std::size(kLeastPowersOfTen)) &&
-      std::fabs(value) < kLeastPowersOfTen[static_cast<std::size_t>(m)] - 1.0)
+  if (m >= 1 && m <= kMostIntegerDigits &&
+      std::fabs(value) < static_cast<double>(kPowersOfTen[static_cast<std::size_t>(m)]) - 1.0)
     return true;
   return fitsFieldWhenRendered(value, width, decimals);
 }

@@ -185,11 +185,17 @@ TEST(ExactDecimal, KnownExpansions) {
   }
 }
 
-TEST(RenderFixed, AgreesWithTheExactDecimalExpansion) {
-  const RecordFormat laidOutFields[] = {RecordFormat("(F24.0)"), RecordFormat("(F24.1)"), RecordFormat("(F24.2)"),
+// The record "(F24.d)", laid out: its field takes its own way to the
+// digits, which the tests hold to the general rendering.
+const RecordFormat& laidOutF24(int decimals) {
+  static const RecordFormat fields[] = {RecordFormat("(F24.0)"), RecordFormat("(F24.1)"), RecordFormat("(F24.2)"),
                                         RecordFormat("(F24.3)"), RecordFormat("(F24.4)"), RecordFormat("(F24.5)"),
                                         RecordFormat("(F24.6)"), RecordFormat("(F24.7)"), RecordFormat("(F24.8)"),
                                         RecordFormat("(F24.9)")};
+  return fields[decimals];
+}
+
+TEST(RenderFixed, AgreesWithTheExactDecimalExpansion) {
   std::uint64_t state = 12345;
   auto next = [&state]() {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -212,7 +218,7 @@ TEST(RenderFixed, AgreesWithTheExactDecimalExpansion) {
     renderFixed(value, 24, decimals, out);
     ASSERT_EQ(out, fixedFromExactDecimal(value, 24, decimals)) << value << " F24." << decimals;
     // A field of a laid-out record takes its own way to the digits.
-    ASSERT_EQ(laidOutFields[decimals].render({value}), out + "\n") << value << " F24." << decimals;
+    ASSERT_EQ(laidOutF24(decimals).render({value}), out + "\n") << value << " F24." << decimals;
   }
 }
 
@@ -248,10 +254,6 @@ TEST(RenderFixed, DerivedWiresAgreeWithTheExactDecimalExpansion) {
 // either side, at every number of decimals, with integer parts of 1 to 12
 // digits.
 TEST(RenderFixed, AtTheSeventeenDigitBoundaryBelowAHalf) {
-  const RecordFormat laidOutFields[] = {RecordFormat("(F24.0)"), RecordFormat("(F24.1)"), RecordFormat("(F24.2)"),
-                                        RecordFormat("(F24.3)"), RecordFormat("(F24.4)"), RecordFormat("(F24.5)"),
-                                        RecordFormat("(F24.6)"), RecordFormat("(F24.7)"), RecordFormat("(F24.8)"),
-                                        RecordFormat("(F24.9)")};
   std::uint64_t state = 777;
   auto next = [&state]() {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -273,7 +275,7 @@ TEST(RenderFixed, AtTheSeventeenDigitBoundaryBelowAHalf) {
         std::string out;
         renderFixed(signedValue, 24, decimals, out);
         ASSERT_EQ(out, fixedFromExactDecimal(signedValue, 24, decimals)) << boundary << " " << steps;
-        ASSERT_EQ(laidOutFields[decimals].render({signedValue}), out + "\n") << boundary << " " << steps;
+        ASSERT_EQ(laidOutF24(decimals).render({signedValue}), out + "\n") << boundary << " " << steps;
       }
     }
   }
