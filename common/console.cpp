@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include <stdio.h>  // fwrite_unlocked
+#include <stdio.h>  // fwrite_unlocked, putc_unlocked
 
 namespace vorn {
 
@@ -34,6 +34,14 @@ void RecordSink::writeEach(std::initializer_list<RecordSink*> sinks, const Recor
   std::string& rendered = (*sinks.begin())->rendered_;
   rendered.clear();
   format.render(std::span<const Value>(values.begin(), values.size()), rendered);
+  // The usual write is one record: each sink takes it whole, without
+  // looking for its line feeds again.
+  const std::size_t firstLineFeed = rendered.find('\n');
+  if (firstLineFeed != std::string::npos && firstLineFeed + 1 == rendered.size()) {
+    const std::string_view record(rendered.data(), firstLineFeed);
+    for (RecordSink* sink : sinks) sink->putRecord(record);
+    return;
+  }
   for (RecordSink* sink : sinks) sink->putRecords(rendered);
 }
 
@@ -70,7 +78,7 @@ void Console::show(std::string_view text) {
 void Console::putRecord(std::string_view record) {
   if (!record.empty() && record[0] == '0') show("\n");
   show(record.substr(record.empty() ? 0 : 1));
-  show("\n");
+  if (putc_unlocked('\n', out_) == EOF) throwIoFailure("write", "standard output", errno);
 }
 
 void Console::putRecords(std::string_view rendered) {

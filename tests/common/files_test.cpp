@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fakes.h"
 #include "support/job_folder.h"
 
 namespace vorn {
@@ -43,6 +44,39 @@ TEST(ReplacementFile, PreparedFilesReplaceOnlyWhenCommitted) {
   EXPECT_EQ(folder.files(), (std::vector<std::string>{"A.OBS", "B.CTL"}));
 }
 
+
+// A write to the console and a file at once: the console shows each record
+// without its line control ("0" an empty line first) and ends it with LF,
+// the file holds it whole with CRLF; one record or several, a text value
+// holding a line feed splitting its record, or nothing at all.
+TEST(RecordSink, WriteEachToTheConsoleAndAFile) {
+  struct Row {
+    const char* id;
+    const char* format;
+    std::string_view value;
+    const char* shown;
+    const char* file;
+  };
+  const Row rows[] = {
+      {"W01 one record", "(1X,A,F8.4)", "AB", "AB  1.2500\n", " AB  1.2500\r\n"},
+      {"W02 line control 0", "('0',A,F8.4)", "AB", "\nAB  1.2500\n", "0AB  1.2500\r\n"},
+      {"W03 two records", "(1X,A,/,1X,F8.4)", "AB", "AB\n  1.2500\n", " AB\r\n   1.2500\r\n"},
+      {"W04 line feed in a value", "(1X,A,F8.4)", "A\n B", "A\nB  1.2500\n", " A\r\n B  1.2500\r\n"},
+      {"W05 empty value", "(A,F8.4)", "", " 1.2500\n", "  1.2500\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    JobFolder folder;
+    testing::FakeConsole console("");
+    {
+      ReplacementFile file(folder.path() + "/R.3WR");
+      RecordSink::writeEach({&console.console(), &file}, RecordFormat(row.format), {row.value, 1.25});
+      file.commit();
+    }
+    EXPECT_EQ(console.shown(), row.shown);
+    EXPECT_EQ(folder.read("R.3WR"), row.file);
+  }
+}
 
 // The lines of a file as InputFile hands them out, joined with '|'; after a
 // rewind they come again the same.
