@@ -83,6 +83,64 @@ TEST(FreeFormatRead, RealTokensReadExactly) {
   }
 }
 
+// A real token read where it stands in a line: after 0 to 9 blanks, from
+// the line's first characters to its last, followed by nothing, by what
+// ends a token or by what does not. Tokens of digits, points, signs,
+// letters and bytes above 0x7F are read as the C library reads the plain
+// decimal they may be, and refused otherwise.
+TEST(FreeFormatRead, TokensWhereverTheyStandInTheLine) {
+  std::uint64_t state = 7;
+  auto next = [&state](std::uint64_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % n;
+  };
+  const std::string tokenCharacters = "0123456789012345678901234567890123456789....x:\xFA\xFF";
+  const std::string followers[] = {"", " ", ",", "\t", "/", " 7", ",8", "x", ".", "5", "\xFF", "E2", ":"};
+  auto isPlain = [](const std::string& token) {  // [+-]? digits with at most one point, at least one digit
+    std::size_t k = token.empty() || (token[0] != '+' && token[0] != '-') ? 0 : 1;
+    std::size_t digits = 0, points = 0;
+    for (; k < token.size(); ++k) {
+      if (token[k] >= '0' && token[k] <= '9') {
+        ++digits;
+      } else if (token[k] == '.') {
+        ++points;
+      } else {
+        return false;
+      }
+    }
+    return digits > 0 && points <= 1;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string token;
+    if (next(4) == 0) token += next(2) == 0 ? '-' : '+';
+    const std::size_t length = 1 + next(12);
+    for (std::size_t k = 0; k < length; ++k) token += tokenCharacters[next(tokenCharacters.size())];
+    const std::string& follower = followers[next(std::size(followers))];
+    const std::string line = std::string(next(10), ' ') + token + follower;
+    // What follows the token belongs to it unless it ends the token.
+    const bool followerEnds = follower.empty() || std::string(" ,\t/").find(follower[0]) != std::string::npos;
+    const std::string whole = followerEnds ? token : token + follower;
+    double value = -1.25;
+    const ReadOutcome outcome = freeFormatRead(std::string_view(line), {value});
+    SCOPED_TRACE("line [" + line + "]");
+    if (follower == "E2") {
+      // "5E2" and the like read with an exponent: only a refusal is checked.
+      if (outcome == ReadOutcome::Error) {
+        EXPECT_EQ(value, -1.25);
+      }
+      continue;
+    }
+    if (isPlain(whole)) {
+      ASSERT_EQ(outcome, ReadOutcome::Done);
+      const double expected = std::strtod(whole.c_str(), nullptr);
+      ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " " << expected;
+    } else {
+      ASSERT_EQ(outcome, ReadOutcome::Error);
+      EXPECT_EQ(value, -1.25);
+    }
+  }
+}
+
 TEST(FreeFormatRead, IntegerTargets) {
   struct Case {
     const char* id;
