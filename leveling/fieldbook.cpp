@@ -1,5 +1,7 @@
 #include "fieldbook.h"
 
+#include <array>
+
 #include "common/freeformat.h"
 #include "common/records.h"
 
@@ -70,6 +72,17 @@ FieldLine classifyStartSearchLine(std::string_view line) {
 FieldLine classifyRunLine(std::string_view line) {
   FieldLine result;
   std::string_view columns = fieldLineColumns(line);
+  WireReadings& bs = result.backsight;
+  WireReadings& fs = result.foresight;
+  // The usual line, six plain numbers between blanks, is a setup line
+  // whatever its items are found to be: it is read at once.
+  std::array<double, 6> wires{};
+  if (readPlainNumbers(columns, wires)) {
+    bs = WireReadings{wires[0], wires[1], wires[2]};
+    fs = WireReadings{wires[3], wires[4], wires[5]};
+    result.kind = FieldLineKind::Setup;
+    return result;
+  }
   FirstItem first = findFirstItem(columns);
   if (!first.found) return result;
   if (onlySeparators(first.rest)) {
@@ -77,8 +90,6 @@ FieldLine classifyRunLine(std::string_view line) {
     result.item = first.item;
     return result;
   }
-  WireReadings& bs = result.backsight;
-  WireReadings& fs = result.foresight;
   ReadOutcome outcome =
       freeFormatRead(columns, {bs.upper, bs.middle, bs.lower, fs.upper, fs.middle, fs.lower});
   result.kind = outcome == ReadOutcome::Done ? FieldLineKind::Setup : FieldLineKind::Malformed;
