@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -275,15 +276,14 @@ constexpr double kQuickScaledLimit = 8796093022208.0;
 // A scaled magnitude (below kQuickScaledLimit) rounded to the nearest
 // integer when its fraction is clearly away from one half (by 0.01; the
 // scaling is exact to a thousandth), which is then how Fw.d rounds it.
-// False near a half, where the 17-digit form decides.
-bool roundedClearOfAHalf(double scaled, std::uint64_t& n) {
+// Nothing near a half, where the 17-digit form decides.
+std::optional<std::uint64_t> roundedClearOfAHalf(double scaled) {
   // Signed conversions: below 2^43 they are exact, and each is one
   // instruction where the unsigned ones are several.
   const auto whole = static_cast<std::int64_t>(scaled);
   const double fraction = scaled - static_cast<double>(whole);
-  if (std::fabs(fraction - 0.5) < 0.01) return false;
-  n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-  return true;
+  if (std::fabs(fraction - 0.5) < 0.01) return std::nullopt;
+  return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
 }
 
 // The rounding error of the product x * y: x * y = fl(x * y) + the error,
@@ -317,9 +317,9 @@ constexpr double kHalfSeventeenDigitStep[] = {5e-18, 5e-17, 5e-16, 5e-15, 5e-14,
 // the exact product magnitude x 10^d is at least the half less half a step
 // of the form: the product's exact difference from the half (the scaled
 // value's, exact beside it, plus the product's rounding error) against
-// that half step. False when the two are too close to call in doubles: a
+// that half step. Nothing when the two are too close to call in doubles: a
 // tie on the form, or nearly one.
-bool roundedNearAHalf(double magnitude, double power, double scaled, std::uint64_t& n) {
+std::optional<std::uint64_t> roundedNearAHalf(double magnitude, double power, double scaled) {
   const auto whole = static_cast<std::int64_t>(scaled);
   const double half = static_cast<double>(whole) + 0.5;
   // whole < 2^43 has at most 13 digits.
@@ -328,9 +328,8 @@ bool roundedNearAHalf(double magnitude, double power, double scaled, std::uint64
   const double margin = difference + halfStep;
   // Each of the two additions errs by at most 2^-53 of its result: the
   // sign of the margin is certain beyond 2^-48 of the terms.
-  if (!(std::fabs(margin) > 0x1p-48 * (std::fabs(difference) + halfStep))) return false;
-  n = static_cast<std::uint64_t>(whole) + (margin > 0 ? 1 : 0);
-  return true;
+  if (!(std::fabs(margin) > 0x1p-48 * (std::fabs(difference) + halfStep))) return std::nullopt;
+  return static_cast<std::uint64_t>(whole) + (margin > 0 ? 1 : 0);
 }
 
 // |value| x 10^d rounded as Fw.d rounds it (on the 17-digit form, halves
@@ -344,8 +343,12 @@ bool roundedScaled(double value, int decimals, std::uint64_t& n) {
   const double power = static_cast<double>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
   const double scaled = magnitude * power;
   if (!(scaled < kQuickScaledLimit)) return false;  // also false for NaN
-  if (roundedClearOfAHalf(scaled, n)) return true;
-  if (roundedNearAHalf(magnitude, power, scaled, n)) return true;
+  std::optional<std::uint64_t> rounded = roundedClearOfAHalf(scaled);
+  if (!rounded) rounded = roundedNearAHalf(magnitude, power, scaled);
+  if (rounded) {
+    n = *rounded;
+    return true;
+  }
   std::uint64_t digits = 0;
   int e = 0;
   if (!seventeenDigits(magnitude, digits, e)) return false;
@@ -618,10 +621,14 @@ void placeFixedWithDecimals(char* place, double value, int width) {
   constexpr double kScale = static_cast<double>(kPowersOfTen[D]);
   const double magnitude = std::fabs(value);
   const double scaled = magnitude * kScale;
-  std::uint64_t n = 0;
+  std::optional<std::uint64_t> rounded;
   // The comparison is false for NaN and infinities.
-  if (scaled < kQuickScaledLimit &&
-      (roundedClearOfAHalf(scaled, n) || roundedNearAHalf(magnitude, kScale, scaled, n))) {
+  if (scaled < kQuickScaledLimit) {
+    rounded = roundedClearOfAHalf(scaled);
+    if (!rounded) rounded = roundedNearAHalf(magnitude, kScale, scaled);
+  }
+  if (rounded) {
+    const std::uint64_t n = *rounded;
     // The digits go straight into the field, right-justified, when they
     // fit: the integer part (no digit for 0, but "0" when D is 0) has the
     // room the point, the decimals and a sign leave. With
