@@ -99,10 +99,11 @@ bool readPlainDecimal(std::string_view line, std::size_t& pos, double& value) {
   std::uint64_t mantissa = 0;
   int digits = 0;
   int decimals = 0;
-  // Digits, a point, digits; the token must end there.
+  // Digits, a point, digits; the token must end there. A mantissa of more
+  // than 15 digits may wrap around: such a token is refused below.
   auto takeDigits = [&] {
     int taken = 0;
-    for (; p < line.size() && digits + taken < 16; ++p, ++taken) {
+    for (; p < line.size(); ++p, ++taken) {
       const auto digit = static_cast<unsigned char>(line[p] - '0');  // above 9 when not a digit
       if (digit > 9) break;
       mantissa = mantissa * 10 + digit;
