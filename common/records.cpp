@@ -272,6 +272,7 @@ bool seventeenDigits(double magnitude, std::uint64_t& digits, int& exponent) {
 // Below 2^43 a scaled magnitude converts to an integer exactly, and Fw.d
 // prints no digit of it beyond the 16th.
 constexpr double kQuickScaledLimit = 8796093022208.0;
+constexpr std::uint64_t kQuickRoundedLimit = std::uint64_t{1} << 43;
 
 // A scaled magnitude (below kQuickScaledLimit) rounded to the nearest
 // integer when its fraction is clearly away from one half (by 0.01; the
@@ -629,12 +630,16 @@ void placeFixedWithDecimals(char* place, double value, int width) {
   }
   if (rounded) {
     const std::uint64_t n = *rounded;
+    // Rounded from below 2^43, n is at most 2^43: the compiler may then
+    // drop the 64-bit digit loop where 10^D leaves a 32-bit integer part.
+    if (n > kQuickRoundedLimit) __builtin_unreachable();
     // The digits go straight into the field, right-justified, when they
     // fit: the integer part (no digit for 0, but "0" when D is 0) has the
     // room the point, the decimals and a sign leave. With
     // n = whole x 10^D + decimals, it fits in `room` digits when
-    // n < 10^(room + D).
-    const bool withSign = value < 0 && n != 0;
+    // n < 10^(room + D). (A value is negative, not zero, when its sign is
+    // and it rounds to a digit other than 0.)
+    const bool withSign = std::signbit(value) && n != 0;
     const int room = width - 1 - D - (withSign ? 1 : 0);
     const bool fits = room >= (D == 0 ? 1 : 0) &&
                       (room + D >= 20 || n < kPowersOfTen[static_cast<std::size_t>(room + D)]);
