@@ -34,15 +34,11 @@ void RecordSink::writeEach(std::initializer_list<RecordSink*> sinks, const Recor
   std::string& rendered = (*sinks.begin())->rendered_;
   rendered.clear();
   format.render(std::span<const Value>(values.begin(), values.size()), rendered);
-  // The usual write is one record: each sink takes it whole, without
-  // looking for its line feeds again.
-  const std::size_t firstLineFeed = rendered.find('\n');
-  if (firstLineFeed != std::string::npos && firstLineFeed + 1 == rendered.size()) {
-    const std::string_view record(rendered.data(), firstLineFeed);
+  // The text is split into its records once, and each record goes to every
+  // sink in turn.
+  forEachRecord(rendered, [sinks](std::string_view record) {
     for (RecordSink* sink : sinks) sink->putRecord(record);
-    return;
-  }
-  for (RecordSink* sink : sinks) sink->putRecords(rendered);
+  });
 }
 
 Console::Input::Input(std::FILE* in) : LineReader(allocateBuffer(kInputLineColumns), kInputLineColumns), in_(in) {

@@ -34,8 +34,8 @@ class RecordSink {
   }
   void write(const RecordFormat& format, std::span<const Value> values) { writeRecords(format, values); }
 
-  // Renders the records once and writes them to each sink in turn, in the
-  // order given.
+  // Renders the records once and writes each of them to every sink in
+  // turn, in the order given.
   static void writeEach(std::initializer_list<RecordSink*> sinks, const RecordFormat& format,
                         std::initializer_list<Value> values = {});
 
