@@ -126,11 +126,18 @@ bool readPlainDecimal(std::string_view line, std::size_t& pos, double& value) {
 
 }  // namespace
 
-bool readPlainNumbers(std::string_view text, std::span<double> numbers) {
+namespace {
+
+// The plain-number read into the places placeOf(k) gives for k from 0 to
+// count - 1; a null place is one it does not fill (an integer target).
+template <class PlaceOf>
+bool readPlainNumbersInto(std::string_view text, std::size_t count, PlaceOf placeOf) {
   std::size_t pos = 0;
-  for (double& number : numbers) {
+  for (std::size_t k = 0; k < count; ++k) {
+    double* const number = placeOf(k);
+    if (number == nullptr) return false;
     while (pos < text.size() && text[pos] == ' ') ++pos;
-    if (pos >= text.size() || !readPlainDecimal(text, pos, number)) return false;
+    if (pos >= text.size() || !readPlainDecimal(text, pos, *number)) return false;
     // Only a blank or the end may follow: a comma, tab or slash has its own
     // meaning in the free-format read.
     if (pos < text.size() && text[pos] != ' ') return false;
@@ -138,15 +145,18 @@ bool readPlainNumbers(std::string_view text, std::span<double> numbers) {
   return true;
 }
 
+}  // namespace
+
+bool readPlainNumbers(std::string_view text, std::span<double> numbers) {
+  return readPlainNumbersInto(text, numbers.size(), [numbers](std::size_t k) { return &numbers[k]; });
+}
+
 ReadOutcome freeFormatRead(std::string_view text, std::span<const NumberTarget> targets) {
-  constexpr std::size_t kMostQuickTargets = 8;
-  std::array<double, kMostQuickTargets> numbers{};
-  const bool allReal = targets.size() <= numbers.size() &&
-                       std::all_of(targets.begin(), targets.end(), [](const NumberTarget& t) { return t.real() != nullptr; });
-  if (allReal && readPlainNumbers(text, std::span<double>(numbers.data(), targets.size()))) {
-    for (std::size_t k = 0; k < targets.size(); ++k) *targets[k].real() = numbers[k];
+  // The usual text is read at once, straight into the targets. Where its
+  // shape breaks, the targets it filled hold the numbers the general read
+  // gives them too, from the same plain numbers before the break.
+  if (readPlainNumbersInto(text, targets.size(), [targets](std::size_t k) { return targets[k].real(); }))
     return ReadOutcome::Done;
-  }
   SingleLineSource source(text);
   return freeFormatRead(source, targets);
 }

@@ -61,7 +61,8 @@ inline ReadOutcome freeFormatRead(LineSource& source, std::initializer_list<Numb
 }
 
 // Free-format read of one text alone. The usual text, plain numbers
-// between blanks into real targets, is read at once (readPlainNumbers).
+// between blanks into real targets, is read at once (as readPlainNumbers
+// reads it).
 ReadOutcome freeFormatRead(std::string_view text, std::span<const NumberTarget> targets);
 inline ReadOutcome freeFormatRead(std::string_view text, std::initializer_list<NumberTarget> targets) {
   return freeFormatRead(text, std::span<const NumberTarget>(targets.begin(), targets.size()));

@@ -4,6 +4,7 @@
 
 #include "support/fakes.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +140,39 @@ TEST(FreeFormatRead, TokensWhereverTheyStandInTheLine) {
       EXPECT_EQ(value, -1.25);
     }
   }
+}
+
+// Where the usual shape breaks part way, the targets hold what the general
+// read gives them: the plain numbers before the break, and the rest left
+// alone or read on.
+TEST(FreeFormatRead, TextWhoseUsualShapeBreaksPartWay) {
+  struct Row {
+    const char* id;
+    const char* text;
+    ReadOutcome outcome;
+    std::array<double, 3> values;
+  };
+  const Row rows[] = {
+      {"B01 a letter third", "5 6 x", ReadOutcome::Error, {5, 6, -1}},
+      {"B02 two numbers", "5 6", ReadOutcome::End, {5, 6, -1}},
+      {"B03 a comma after the second", "5 6,7", ReadOutcome::Done, {5, 6, 7}},
+      {"B04 a slash third", "5 6 /", ReadOutcome::Done, {5, 6, -1}},
+      {"B05 a repeat second", "5 2*8", ReadOutcome::Done, {5, 8, 8}},
+      {"B06 an exponent first", "1E1 6 7", ReadOutcome::Done, {10, 6, 7}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    std::array<double, 3> v{-1, -1, -1};
+    EXPECT_EQ(freeFormatRead(std::string_view(row.text), {v[0], v[1], v[2]}), row.outcome);
+    EXPECT_EQ(v, row.values);
+  }
+  // An integer target is left to the general read from the start.
+  double a = -1, c = -1;
+  std::int32_t b = -1;
+  EXPECT_EQ(freeFormatRead(std::string_view("5 6 7"), {a, b, c}), ReadOutcome::Done);
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(b, 6);
+  EXPECT_EQ(c, 7);
 }
 
 TEST(FreeFormatRead, IntegerTargets) {
