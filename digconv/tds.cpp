@@ -31,11 +31,23 @@ std::size_t commaBefore(std::string_view text, std::size_t end) {
 }
 
 // The number a point field holds, read in free format. The usual field,
-// digits between blanks, is read at once.
+// up to nine digits between blanks (below 10^9, so an int32 as they stand),
+// is its number at once.
 bool readPointNumber(std::string_view field, std::int32_t& number) {
+  constexpr std::size_t kMostDigitsAtOnce = 9;
   const std::string_view digits = trimBlanks(field);
-  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  if (!digits.empty() && std::all_of(digits.begin(), digits.end(), isDigit)) return parseIntegerToken(digits, number);
+  if (!digits.empty() && digits.size() <= kMostDigitsAtOnce) {
+    std::int32_t value = 0;
+    const bool allDigits = std::all_of(digits.begin(), digits.end(), [&value](char c) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+      return true;
+    });
+    if (allDigits) {
+      number = value;
+      return true;
+    }
+  }
   return freeFormatRead(field, {number}) == ReadOutcome::Done;
 }
 
