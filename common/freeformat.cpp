@@ -92,7 +92,7 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // copy: its digits form an integer below 2^53 and the power of ten is
 // exact, so one division gives the correctly rounded value. On success pos
 // is past the token; any other token gives false and leaves pos alone.
-bool readPlainDecimal(std::string_view line, std::size_t& pos, double& value) {
+[[gnu::always_inline]] inline bool readPlainDecimal(std::string_view line, std::size_t& pos, double& value) {
   std::size_t p = pos;
   bool negative = false;
   if (p < line.size() && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
