@@ -40,11 +40,17 @@ class FieldBookReader {
   std::string_view nextStationName();
 
  private:
-  // Reads a line into the reader's own text; false at the end of the book.
-  bool readOwnLine();
+  // Reads the next line of the book; false at its end.
+  bool readLine();
+  // Copies the line handed out into the reader's own text (once), before a
+  // look ahead reads over it where the book holds it.
+  void keepLine();
 
   InputFile& book_;
-  std::string text_;
+  // The line handed out: where the book holds it, or in kept_.
+  std::string_view text_;
+  std::string kept_;
+  bool isKept_ = false;
   FieldLine line_;
   std::int32_t lineNumber_ = 0;
 };

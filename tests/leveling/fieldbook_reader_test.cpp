@@ -17,6 +17,7 @@ struct Seen {
   std::int32_t lineNumber;
   FieldLineKind kind;
   std::string text;
+  std::string item;  // read after the look ahead
   std::string nextStation;
 };
 
@@ -29,10 +30,14 @@ std::vector<Seen> walk(const std::string& book, bool& started) {
   std::vector<Seen> seen;
   started = reader.findStart();
   if (!started) return seen;
-  seen.push_back({reader.lineNumber(), reader.line().kind, std::string(reader.text()), ""});
+  seen.push_back({reader.lineNumber(), reader.line().kind, std::string(reader.text()),
+                  std::string(reader.line().item), ""});
   while (reader.next()) {
     std::string next(reader.nextStationName());
-    seen.push_back({reader.lineNumber(), reader.line().kind, std::string(reader.text()), next});
+    // A second look ahead finds the same line.
+    EXPECT_EQ(reader.nextStationName(), next);
+    seen.push_back({reader.lineNumber(), reader.line().kind, std::string(reader.text()),
+                    std::string(reader.line().item), next});
   }
   return seen;
 }
@@ -53,11 +58,14 @@ TEST(FieldBookReader, CountsEveryLineAndLooksAheadWithoutLosingTheLine) {
   EXPECT_EQ(seen[1].text, "5.430 4.876 4.320 2.110 1.556 1.000");
   EXPECT_EQ(seen[1].nextStation, "TP1");
   EXPECT_EQ(seen[2].kind, FieldLineKind::Station);
+  EXPECT_EQ(seen[2].text, "TP1");
+  EXPECT_EQ(seen[2].item, "TP1");
   EXPECT_EQ(seen[3].nextStation, "");  // a blank line follows
   EXPECT_EQ(seen[4].kind, FieldLineKind::Ignored);
   EXPECT_EQ(seen[4].nextStation, "BM-18");
   EXPECT_EQ(seen[5].lineNumber, 8);
   EXPECT_EQ(seen[5].text, "BM-18");
+  EXPECT_EQ(seen[5].item, "BM-18");
   EXPECT_EQ(seen[5].nextStation, "");  // the end of the book
 }
 
