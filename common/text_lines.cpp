@@ -26,6 +26,7 @@ char* LineReader::allocateBuffer(std::size_t columns) {
 
 LineReader::LineReader(LineReader&& other) noexcept
     : buffer_(std::exchange(other.buffer_, nullptr)),
+      lineData_(other.lineData_),
       columns_(other.columns_),
       chunkBegin_(other.chunkBegin_),
       chunkEnd_(other.chunkEnd_),
@@ -40,6 +41,7 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
   if (this != &other) {
     std::free(buffer_);
     buffer_ = std::exchange(other.buffer_, nullptr);
+    lineData_ = other.lineData_;
     columns_ = other.columns_;
     chunkBegin_ = other.chunkBegin_;
     chunkEnd_ = other.chunkEnd_;
@@ -67,7 +69,7 @@ bool LineReader::fillChunk() {
 bool LineReader::readLine(std::string_view& line) {
   if (pushedBack_ && haveLine_) {
     pushedBack_ = false;
-    line = std::string_view(buffer_, length_);
+    line = std::string_view(lineData_, length_);
     return true;
   }
   pushedBack_ = false;
@@ -96,6 +98,12 @@ bool LineReader::readLine(std::string_view& line) {
       atEndMark_ = true;
       lineEnd = nullptr;
     }
+    if (lineEnd != nullptr && stored == 0) {
+      // The whole line lies in the chunk: it is handed out from there,
+      // valid until the next read as the chunk is.
+      chunkBegin_ += length + 1;
+      return handOut(segment, std::min(length, room), line);
+    }
     if (length > 0) anyCharacter = true;
     // Only the columns kept are stored; the rest of a long line is passed over.
     const std::size_t kept = std::min(length, room - stored);
@@ -110,10 +118,15 @@ bool LineReader::readLine(std::string_view& line) {
     chunkBegin_ = chunkEnd_;
   }
   if (!anyCharacter) return false;
-  if (stored > 0 && buffer_[stored - 1] == '\r') --stored;
+  return handOut(buffer_, stored, line);
+}
+
+bool LineReader::handOut(const char* data, std::size_t stored, std::string_view& line) {
+  if (stored > 0 && data[stored - 1] == '\r') --stored;
   length_ = std::min(stored, columns_);
+  lineData_ = data;
   haveLine_ = true;
-  line = std::string_view(buffer_, length_);
+  line = std::string_view(lineData_, length_);
   return true;
 }
 

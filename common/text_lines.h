@@ -53,9 +53,15 @@ class LineReader {
  private:
   // Reads the next block into the chunk; false at the end of the text.
   bool fillChunk();
+  // Hands out the line of `stored` characters at `data` (a CR that ended
+  // it dropped, cut to the columns kept).
+  bool handOut(const char* data, std::size_t stored, std::string_view& line);
   char* chunk() const { return buffer_ + columns_ + 1; }
 
   char* buffer_ = nullptr;  // the line (columns_ + 1 characters), then the chunk
+  // The line handed out: in the chunk when it lay there whole, else copied
+  // to the buffer's start.
+  const char* lineData_ = nullptr;
   std::size_t columns_ = 0;
   std::size_t chunkBegin_ = 0;  // the unread part of the chunk
   std::size_t chunkEnd_ = 0;

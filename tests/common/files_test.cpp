@@ -157,6 +157,44 @@ TEST(InputFile, ByteOrderMarkAndEndOfFileMark) {
   for (const Case& c : cases) EXPECT_EQ(linesOf(folder, c.content), c.lines) << c.id;
 }
 
+// Lines met at the end of a block of the file: a line, its CR or its LF
+// on either side, each line pushed back and read again the same.
+TEST(InputFile, LinesAcrossTheBlockEnd) {
+  JobFolder folder;
+  const std::size_t block = LineReader::kBlockSize;
+  const std::string fill(block - 10, 'f');  // the first line, ending 10 before the block's end
+  const std::string head = fill + "\r\n";     // 8 characters of the block left after it
+  struct Case {
+    const char* id;
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"E01 a line across the end", head + "ABCDEFGHIJKL\r\nZ\r\n", {"ABCDEFGHIJKL", "Z"}},
+      {"E02 CR last in the block", head + "ABCDEFG\r\nZ\r\n", {"ABCDEFG", "Z"}},
+      {"E03 LF first in the next", head + "ABCDEFGH\r\nZ\r\n", {"ABCDEFGH", "Z"}},
+      {"E04 LF last in the block", head + "ABCDEF\r\nZ\r\n", {"ABCDEF", "Z"}},
+      {"E05 LF alone last in the block", head + "ABCDEFG\nZ", {"ABCDEFG", "Z"}},
+      {"E06 the text ends with the block", head + "ABCDEF\r\n", {"ABCDEF"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    folder.write("F.TXT", c.content);
+    std::optional<InputFile> file = InputFile::openExisting(folder.path() + "/F.TXT");
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (file->readLine(line)) {
+      const std::string first(line);
+      file->pushBack();
+      ASSERT_TRUE(file->readLine(line));
+      EXPECT_EQ(line, first);
+      lines.push_back(first);
+    }
+    ASSERT_EQ(lines.size(), c.lines.size() + 1);
+    EXPECT_EQ(lines[0], fill.substr(0, kInputLineColumns));
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.lines);
+  }
+}
+
 TEST(InputFile, PushedBackLineAfterByteOrderMark) {
   JobFolder folder;
   folder.write("F.TXT", "\xEF\xBB\xBF" "FIRST\r\nSECOND\r\n");
