@@ -5,7 +5,8 @@
 // memory and the processor time (user and system) of each child process
 // are reported as counters: on a busy machine the processor time compares
 // better than the elapsed time. Beside them, the input/output floor: the
-// book copied into a results file and the console without any work.
+// book copied into a results file and the console without any work; and
+// the same for a report of the size TRIRED writes.
 //
 // Run: build-bench/bin/trired_bench
 #include <benchmark/benchmark.h>
@@ -83,6 +84,23 @@ void BM_CopyBookToResultsAndConsole(benchmark::State& state) {
   vorn::bench::benchmarkChild(state, {"/bin/sh", "-c", "cat BOOK.TXT | tee FLOOR.3WR"}, "/dev/null", f.path());
 }
 BENCHMARK(BM_CopyBookToResultsAndConsole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same floor for what a reduction really reads and writes: the book
+// read, and a report of the size TRIRED writes (88 characters a setup
+// where the book has 37) written to a results file and the console. The
+// copy of the book above is the floor TRIRED is held to; this one shows
+// how much of its time the writing of its own outputs takes.
+void BM_ReadBookWriteReportAndConsole(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  if (!std::filesystem::exists(f.file("REPORT.3WR"))) {
+    std::filesystem::remove(f.file("SURVEY.ZZZ"));
+    vorn::bench::runMeasured({std::string(VORN_BIN_DIR) + "/trired"}, f.file("answers"), f.path());
+    std::filesystem::copy_file(f.file("SURVEY.3WR"), f.file("REPORT.3WR"));
+  }
+  vorn::bench::benchmarkChild(state, {"/bin/sh", "-c", "cat BOOK.TXT > /dev/null && cat REPORT.3WR | tee FLOOR.3WR"},
+                              "/dev/null", f.path());
+}
+BENCHMARK(BM_ReadBookWriteReportAndConsole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A sink that only counts what it is given.
 class NullSink : public vorn::RecordSink {
