@@ -1,6 +1,5 @@
 #include "freeformat.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <charconv>

@@ -637,8 +637,8 @@ void placeFixedWithDecimals(char* place, double value, int width) {
     // fit: the integer part (no digit for 0, but "0" when D is 0) has the
     // room the point, the decimals and a sign leave. With
     // n = whole x 10^D + decimals, it fits in `room` digits when
-    // n < 10^(room + D). (A value is negative, not zero, when its sign is
-    // and it rounds to a digit other than 0.)
+    // n < 10^(room + D). The sign shows when the value's sign bit is set
+    // and it does not round to 0 (a negative zero shows none).
     const bool withSign = std::signbit(value) && n != 0;
     const int room = width - 1 - D - (withSign ? 1 : 0);
     const bool fits = room >= (D == 0 ? 1 : 0) &&

@@ -74,8 +74,9 @@ FieldLine classifyRunLine(std::string_view line) {
   std::string_view columns = fieldLineColumns(line);
   WireReadings& bs = result.backsight;
   WireReadings& fs = result.foresight;
-  // The usual line, six plain numbers between blanks, is a setup line
-  // whatever its items are found to be: it is read at once.
+  // The usual line: six plain numbers between blanks are six items, so the
+  // line is a setup line, read at once, and its first item need not be
+  // looked for.
   std::array<double, 6> wires{};
   if (readPlainNumbers(columns, wires)) {
     bs = WireReadings{wires[0], wires[1], wires[2]};
