@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <cstdint>
 #include <cstdio>
@@ -618,7 +619,8 @@ void placeFixed(char* place, double value, int width, int decimals) {
 // scaled magnitude below 2^43, clearly away from a half) goes straight to
 // its digits; any other takes the general way above.
 template <int D>
-void placeFixedWithDecimals(char* place, double value, int width) {
+void placeFixedWithDecimals(char* place, double value, const RecordFormat::FieldPlace& field) {
+  const int width = field.width;
   constexpr double kScale = static_cast<double>(kPowersOfTen[D]);
   const double magnitude = std::fabs(value);
   const double scaled = magnitude * kScale;
@@ -634,16 +636,10 @@ void placeFixedWithDecimals(char* place, double value, int width) {
     // drop the 64-bit digit loop where 10^D leaves a 32-bit integer part.
     if (n > kQuickRoundedLimit) __builtin_unreachable();
     // The digits go straight into the field, right-justified, when they
-    // fit: the integer part (no digit for 0, but "0" when D is 0) has the
-    // room the point, the decimals and a sign leave. With
-    // n = whole x 10^D + decimals, it fits in `room` digits when
-    // n < 10^(room + D). The sign shows when the value's sign bit is set
+    // fit (fixedFitLimit). The sign shows when the value's sign bit is set
     // and it does not round to 0 (a negative zero shows none).
     const bool withSign = std::signbit(value) && n != 0;
-    const int room = width - 1 - D - (withSign ? 1 : 0);
-    const bool fits = room >= (D == 0 ? 1 : 0) &&
-                      (room + D >= 20 || n < kPowersOfTen[static_cast<std::size_t>(room + D)]);
-    if (!fits) {
+    if (!(n < field.fitsBelow[withSign ? 1 : 0])) {
       std::memset(place, '*', static_cast<std::size_t>(width));
       return;
     }
@@ -654,11 +650,23 @@ void placeFixedWithDecimals(char* place, double value, int width) {
   placeFixed(place, value, width, D);
 }
 
-using FixedPlacer = void (*)(char*, double, int);
+using FixedPlacer = void (*)(char*, double, const RecordFormat::FieldPlace&);
 constexpr FixedPlacer kFixedPlacers[] = {
     placeFixedWithDecimals<0>, placeFixedWithDecimals<1>, placeFixedWithDecimals<2>, placeFixedWithDecimals<3>,
     placeFixedWithDecimals<4>, placeFixedWithDecimals<5>, placeFixedWithDecimals<6>, placeFixedWithDecimals<7>,
     placeFixedWithDecimals<8>, placeFixedWithDecimals<9>};
+
+// The scaled values n = |value| x 10^d (rounded) whose Fw.d text fits the
+// field's width, with or without a sign: below the limit given. The
+// integer part (no digit for 0, but "0" when d is 0) has the room the
+// point, the decimals and a sign leave; with n = whole x 10^d + decimals,
+// it fits in `room` digits when n < 10^(room + d).
+std::uint64_t fixedFitLimit(int width, int decimals, bool withSign) {
+  const int room = width - 1 - decimals - (withSign ? 1 : 0);
+  if (room < (decimals == 0 ? 1 : 0)) return 0;
+  if (room + decimals >= static_cast<int>(kPowersOfTen.size())) return std::numeric_limits<std::uint64_t>::max();
+  return kPowersOfTen[static_cast<std::size_t>(room + decimals)];
+}
 
 // The placer of an Fw.d field: one made for its d, or the general way.
 FixedPlacer fixedPlacer(int decimals) {
@@ -714,8 +722,13 @@ void RecordFormat::layOut() {
         }
         for (int r = 0; r < item.repeat; ++r) {
           padTo(record);
-          record.fields.push_back(FieldPlace{item.kind, item.width, item.decimals, position,
-                                             item.kind == ItemKind::Fixed ? fixedPlacer(item.decimals) : nullptr});
+          FieldPlace field{item.kind, item.width, item.decimals, position};
+          if (item.kind == ItemKind::Fixed) {
+            field.fitsBelow = {fixedFitLimit(item.width, item.decimals, false),
+                               fixedFitLimit(item.width, item.decimals, true)};
+            field.placeFixed = fixedPlacer(item.decimals);
+          }
+          record.fields.push_back(field);
           position += static_cast<std::size_t>(item.width);
           record.blank.resize(position, ' ');
           ++fields;
@@ -749,7 +762,7 @@ bool RecordFormat::renderLaidOut(std::span<const Value> values, std::string& out
       char* const place = out.data() + base + field.offset;
       if (field.kind == ItemKind::Fixed && v.kind() == Value::Kind::Real) {
         if (field.placeFixed != nullptr) {
-          field.placeFixed(place, v.real(), field.width);
+          field.placeFixed(place, v.real(), field);
         } else {
           placeFixed(place, v.real(), field.width, field.decimals);
         }

@@ -122,8 +122,11 @@ class RecordFormat {
     int width = 0;  // 0: a bare A, which ends its part of the record
     int decimals = 0;
     std::size_t offset = 0;
+    // Fw.d: the scaled values |value| x 10^d (rounded) that fit the field,
+    // without a sign and with one: those below these limits.
+    std::array<std::uint64_t, 2> fitsBelow{};
     // Fw.d: puts a value's text in the field's place, made for its d.
-    void (*placeFixed)(char* place, double value, int width) = nullptr;
+    void (*placeFixed)(char* place, double value, const FieldPlace& field) = nullptr;
   };
   // A record, or the part of one up to a bare A inside it (the rest, its
   // positions counted from the bare A's end, is the next part).
