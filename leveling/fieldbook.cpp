@@ -18,7 +18,6 @@ struct FirstItem {
 
 // What separates items: the blank, and the tab that a spreadsheet or
 // another program puts where a blank would be.
-// Items are separated by blanks and tabs.
 bool isSeparator(char c) { return c == ' ' || c == '\t'; }
 
 // The first position from `from` whose character is (or is not) a
