@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 namespace vorn {
 
@@ -86,62 +87,92 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The usual token, an optional sign and at most 15 digits with an optional
-// point and no exponent, read where it starts (line[pos]) up to the end of
-// the line or the character that ends a token, and converted without a
-// copy: its digits form an integer below 2^53 and the power of ten is
-// exact, so one division gives the correctly rounded value. On success pos
-// is past the token; any other token gives false and leaves pos alone.
-[[gnu::always_inline]] inline bool readPlainDecimal(std::string_view line, std::size_t& pos, double& value) {
-  std::size_t p = pos;
+// point and no exponent, read where it starts (at) up to the text's end or
+// the character that ends a token, and converted without a copy: its
+// digits form an integer below 2^53 and the power of ten is exact, so one
+// division gives the correctly rounded value. On success `at` is past the
+// token; any other token gives false and leaves `at` alone.
+//
+// A terminated text has a NUL at its end: the NUL ends every run of digits
+// or blanks, so the scans need not also watch for the end.
+template <bool kTerminated>
+[[gnu::always_inline]] inline bool readPlainDecimalAt(const char*& at, const char* end, double& value) {
+  const auto inText = [end](const char* q) { return kTerminated || q != end; };
+  const char* p = at;
   bool negative = false;
-  if (p < line.size() && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
+  if (inText(p) && (*p == '+' || *p == '-')) negative = *p++ == '-';
   std::uint64_t mantissa = 0;
-  int digits = 0;
-  int decimals = 0;
   // Digits, a point, digits; the token must end there. A mantissa of more
   // than 15 digits may wrap around: such a token is refused below.
-  auto takeDigits = [&] {
-    int taken = 0;
-    for (; p < line.size(); ++p, ++taken) {
-      const auto digit = static_cast<unsigned char>(line[p] - '0');  // above 9 when not a digit
+  const auto takeDigits = [&] {
+    for (; inText(p); ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};  // above 9 when not a digit
       if (digit > 9) break;
       mantissa = mantissa * 10 + digit;
     }
-    digits += taken;
-    return taken;
   };
+  const char* const first = p;
   takeDigits();
-  if (p < line.size() && line[p] == '.') {
-    ++p;
-    decimals = takeDigits();
+  std::ptrdiff_t digits = p - first;
+  std::ptrdiff_t decimals = 0;
+  if (inText(p) && *p == '.') {
+    const char* const point = p++;
+    takeDigits();
+    decimals = p - point - 1;
+    digits += decimals;
   }
-  if (p < line.size() && !endsToken(line[p])) return false;
+  if (p != end && !endsToken(*p)) return false;
   if (digits == 0 || digits > 15) return false;
-  double v = static_cast<double>(mantissa) / kExactPowersOfTen[decimals];
+  // Below 2^53 with at most 15 digits: converted as a signed integer, exactly.
+  const double v = static_cast<double>(static_cast<std::int64_t>(mantissa)) / kExactPowersOfTen[decimals];
   value = negative ? -v : v;
-  pos = p;
+  at = p;
   return true;
 }
+
+// The same read in a text of known length, from line[pos].
+[[gnu::always_inline]] inline bool readPlainDecimal(std::string_view line, std::size_t& pos, double& value) {
+  const char* at = line.data() + pos;
+  if (!readPlainDecimalAt<false>(at, line.data() + line.size(), value)) return false;
+  pos = static_cast<std::size_t>(at - line.data());
+  return true;
+}
+
+// The plain-number read of the text from p to end into the places
+// placeOf(k) gives for k from 0 to count - 1; a null place is one it does
+// not fill (an integer target).
+template <bool kTerminated, class PlaceOf>
+bool readPlainNumbersFrom(const char* p, const char* end, std::size_t count, PlaceOf placeOf) {
+  const auto inText = [end](const char* q) { return kTerminated || q != end; };
+  for (std::size_t k = 0; k < count; ++k) {
+    double* const number = placeOf(k);
+    if (number == nullptr) return false;
+    while (inText(p) && *p == ' ') ++p;
+    if (p == end || !readPlainDecimalAt<kTerminated>(p, end, *number)) return false;
+    // Only a blank or the end may follow: a comma, tab or slash has its own
+    // meaning in the free-format read.
+    if (p != end && *p != ' ') return false;
+  }
+  return true;
+}
+
+// A text shorter than this (a field-book line is at most 80 columns) is
+// read from a terminated copy on the stack.
+constexpr std::size_t kTerminatedCopySize = 128;
 
 }  // namespace
 
 namespace {
 
-// The plain-number read into the places placeOf(k) gives for k from 0 to
-// count - 1; a null place is one it does not fill (an integer target).
 template <class PlaceOf>
 bool readPlainNumbersInto(std::string_view text, std::size_t count, PlaceOf placeOf) {
-  std::size_t pos = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    double* const number = placeOf(k);
-    if (number == nullptr) return false;
-    while (pos < text.size() && text[pos] == ' ') ++pos;
-    if (pos >= text.size() || !readPlainDecimal(text, pos, *number)) return false;
-    // Only a blank or the end may follow: a comma, tab or slash has its own
-    // meaning in the free-format read.
-    if (pos < text.size() && text[pos] != ' ') return false;
+  if (text.size() < kTerminatedCopySize) {
+    std::array<char, kTerminatedCopySize> copy;  // only its first size + 1 characters are used
+    if (!text.empty()) std::memcpy(copy.data(), text.data(), text.size());
+    copy[text.size()] = '\0';
+    return readPlainNumbersFrom<true>(copy.data(), copy.data() + text.size(), count, placeOf);
   }
-  return true;
+  return readPlainNumbersFrom<false>(text.data(), text.data() + text.size(), count, placeOf);
 }
 
 }  // namespace

@@ -235,10 +235,13 @@ TEST(FreeFormatRead, NullValuesAndRepeats) {
 // The quick read of the usual number area takes only what the free-format
 // read gives the same numbers for, and leaves everything else (separators
 // with a meaning of their own, exponents, repeats, too few numbers) to it.
+// Each text is read as it is (a line's usual length) and again after 200
+// blanks (longer than any line), so that both ways of scanning are held.
 TEST(ReadPlainNumbers, TakesOnlyTheUsualShapeAndAgreesWithTheFreeFormatRead) {
+  using namespace std::string_view_literals;
   struct Row {
     const char* id;
-    const char* text;
+    std::string_view text;
     bool quick;  // taken by the quick read
   };
   const Row rows[] = {
@@ -256,15 +259,23 @@ TEST(ReadPlainNumbers, TakesOnlyTheUsualShapeAndAgreesWithTheFreeFormatRead) {
       {"P12", "1037 20x30 1", false},                 // not a number
       {"P13", "- 1 2 3", false},                      // a sign alone
       {"P14", "", false},
+      {"P15", "1 2 3.", true},                        // a point at the very end
+      {"P16", "1 2 -", false},                        // a sign at the very end
+      {"P17", "1 2 3\0"sv, false},                    // a NUL is not the end of the text
+      {"P18", "1 2\0 3"sv, false},
+      {"P19", "1 2 \0"sv, false},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.id);
-    std::vector<double> quick(3, -7.0);
-    EXPECT_EQ(readPlainNumbers(row.text, quick), row.quick);
-    if (!row.quick) continue;
-    double a = 0, b = 0, c = 0;
-    ASSERT_EQ(freeFormatRead(std::string_view(row.text), {a, b, c}), ReadOutcome::Done);
-    EXPECT_EQ(quick, (std::vector<double>{a, b, c}));
+    for (const std::size_t blanks : {0, 200}) {
+      const std::string text = std::string(blanks, ' ') + std::string(row.text);
+      SCOPED_TRACE(std::string(row.id) + (blanks > 0 ? " after blanks" : ""));
+      std::vector<double> quick(3, -7.0);
+      EXPECT_EQ(readPlainNumbers(text, quick), row.quick);
+      if (!row.quick) continue;
+      double a = 0, b = 0, c = 0;
+      ASSERT_EQ(freeFormatRead(std::string_view(text), {a, b, c}), ReadOutcome::Done);
+      EXPECT_EQ(quick, (std::vector<double>{a, b, c}));
+    }
   }
 }
 
