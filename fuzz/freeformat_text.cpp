@@ -2,8 +2,12 @@
 // book, a number area): up to eight integer and real targets chosen by the
 // first two bytes, the rest is the text. Besides surviving any text, the
 // outcome must be one of the three, and targets past the first refused
-// token must be untouched.
+// token must be untouched. The quick read of plain numbers must give the
+// same answer for the text and for the text after 200 blanks (a short text
+// and a long one are scanned in different ways), and where it takes the
+// text, the numbers the general read gives.
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/freeformat.h"
@@ -44,6 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (count == 1 && outcome == vorn::ReadOutcome::Done && (kinds & 1) != 0 && reals[0] != kUntouchedReal) {
     double again = kUntouchedReal;
     check(vorn::freeFormatRead(text, {again}) == vorn::ReadOutcome::Done && again == reals[0]);
+  }
+
+  std::vector<double> quick(count, kUntouchedReal);
+  std::vector<double> afterBlanks(count, kUntouchedReal);
+  const bool taken = vorn::readPlainNumbers(text, quick);
+  check(vorn::readPlainNumbers(std::string(200, ' ') + std::string(text), afterBlanks) == taken);
+  if (taken) {
+    check(afterBlanks == quick);
+    std::vector<double> general(count, kUntouchedReal);
+    std::vector<vorn::NumberTarget> realTargets(general.begin(), general.end());
+    vorn::SingleLineSource again(text);
+    check(vorn::freeFormatRead(again, realTargets) == vorn::ReadOutcome::Done && general == quick);
   }
   return 0;
 }
