@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -40,6 +41,65 @@ void benchmarkChild(benchmark::State& state, const std::vector<std::string>& arg
 inline void benchmarkChild(benchmark::State& state, const std::vector<std::string>& argv, const std::string& input,
                            const std::string& folder) {
   benchmarkChild(state, argv, input, folder, [] {});
+}
+
+// A child run: the program and its arguments, the file its standard input
+// comes from, and what to do before it, outside the timing.
+struct ChildRun {
+  std::vector<std::string> argv;
+  std::string input;
+  std::function<void()> prepare = [] {};
+};
+
+// A program beside its reference (awk doing the least equivalent work, or
+// the input/output floor), run by turns in one benchmark: the program then
+// the reference, and the other way round at the next iteration, so that a
+// slow spell of a shared machine falls on both alike. Counters: the mean
+// processor time of each (child_cpu_s, reference_cpu_s), and the ratio of
+// the program's time to the reference's: the median of the ratios of the
+// pairs (cpu_ratio_median) and the ratio of their least times
+// (cpu_ratio_of_least).
+inline void benchmarkBeside(benchmark::State& state, const ChildRun& child, const ChildRun& reference,
+                            const std::string& folder) {
+  auto measure = [&state, &folder](const ChildRun& run) {
+    state.PauseTiming();
+    run.prepare();
+    state.ResumeTiming();
+    return runMeasured(run.argv, run.input, folder).cpuSeconds;
+  };
+  std::vector<double> childCpu;
+  std::vector<double> referenceCpu;
+  std::vector<double> ratios;
+  bool childFirst = true;
+  for (auto _ : state) {
+    double c = 0;
+    double r = 0;
+    if (childFirst) {
+      c = measure(child);
+      r = measure(reference);
+    } else {
+      r = measure(reference);
+      c = measure(child);
+    }
+    childFirst = !childFirst;
+    childCpu.push_back(c);
+    referenceCpu.push_back(r);
+    ratios.push_back(c / r);
+  }
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+  };
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  const double median = n == 0 ? 0.0 : n % 2 == 1 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  state.counters["child_cpu_s"] = mean(childCpu);
+  state.counters["reference_cpu_s"] = mean(referenceCpu);
+  state.counters["cpu_ratio_median"] = median;
+  state.counters["cpu_ratio_of_least"] = n == 0 ? 0.0
+                                                : *std::min_element(childCpu.begin(), childCpu.end()) /
+                                                      *std::min_element(referenceCpu.begin(), referenceCpu.end());
 }
 
 }  // namespace vorn::bench

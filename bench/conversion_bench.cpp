@@ -11,7 +11,9 @@
 //   blanks and blank lines dropped).
 // Peak memory and processor time (user and system) of each child are
 // reported as counters; on a busy machine the processor time compares
-// better than the elapsed time.
+// better than the elapsed time. Last, each conversion run by turns with
+// its awk script, for ratios that a slow spell of the shared machine does
+// not tilt.
 //
 // Run: build-bench/bin/conversion_bench
 #include <benchmark/benchmark.h>
@@ -28,7 +30,9 @@
 
 namespace {
 
+using vorn::bench::benchmarkBeside;
 using vorn::bench::benchmarkChild;
+using vorn::bench::ChildRun;
 
 constexpr std::int64_t kSetups = 1'000'000;
 constexpr std::int64_t kOldRecords = 1'000'000;
@@ -123,32 +127,32 @@ const BenchFolder& folder() {
 
 std::string program(const char* name) { return std::string(VORN_BIN_DIR) + "/" + name; }
 
-void BM_TriconvMillionSetupLines(benchmark::State& state) {
-  const BenchFolder& f = folder();
-  benchmarkChild(state, {program("triconv")}, f.file("triconv.answers"), f.path(), [&f] { f.clearJobFiles(); });
+// The conversions, each with the answers piped in and from no observation
+// and control files (the append onto the old ones).
+ChildRun triconvMillionSetupLines(const BenchFolder& f) {
+  return {{program("triconv")}, f.file("triconv.answers"), [&f] { f.clearJobFiles(); }};
 }
-BENCHMARK(BM_TriconvMillionSetupLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+ChildRun digconvMillionSetups(const BenchFolder& f) {
+  return {{program("digconv")}, f.file("digconv.answers"), [&f] { f.clearJobFiles(); }};
+}
+ChildRun triconvAppendOntoMillionRecords(const BenchFolder& f) {
+  return {{program("triconv")}, f.file("append.answers"), [&f] { f.restoreOldJobFiles(); }};
+}
 
-void BM_AwkSetupLinesToObservationRecords(benchmark::State& state) {
-  const BenchFolder& f = folder();
+// awk reading the six numbers of each setup line and printing its six
+// observation records.
+ChildRun awkSetupLinesToObservationRecords(const BenchFolder& f) {
   const std::string script =
       "NF == 6 { n++; printf \"S 00 OC%-6d                  P F1\\nS 01                    .000\\n\", n;"
       " printf \"O 00 %-8s                  P F1\\n%58s%8.4f%7.4f%7.4f\\n\", \"P\" n, \"O 09\", $1, $2, $3;"
       " printf \"O 00 %-8s                  P F1\\n%58s%8.4f%7.4f%7.4f\\n\", \"P\" n + 1, \"O 09\", $4, $5, $6 }";
-  benchmarkChild(state, {"/usr/bin/awk", script, f.file("BOOK.TXT")}, "/dev/null", f.path());
+  return {{"/usr/bin/awk", script, f.file("BOOK.TXT")}, "/dev/null"};
 }
-BENCHMARK(BM_AwkSetupLinesToObservationRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_DigconvMillionSetups(benchmark::State& state) {
-  const BenchFolder& f = folder();
-  benchmarkChild(state, {program("digconv")}, f.file("digconv.answers"), f.path(), [&f] { f.clearJobFiles(); });
-}
-BENCHMARK(BM_DigconvMillionSetups)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_AwkSightLinesToObservationRecords(benchmark::State& state) {
-  const BenchFolder& f = folder();
-  // Three numbers from columns 6 to 34 and the fields after the commas of
-  // each g and i line; a setup's eight records once its foresight is read.
+// awk picking three numbers from columns 6 to 34 and the fields after the
+// commas of each g and i line; a setup's eight records once its foresight
+// is read.
+ChildRun awkSightLinesToObservationRecords(const BenchFolder& f) {
   const std::string script =
       "BEGIN { FS = \",\" }"
       " /^[gi]/ { split(substr($0, 6, 29), v, \" \"); reading = v[1] / 1000; distance = v[2] / 100;"
@@ -159,26 +163,70 @@ void BM_AwkSightLinesToObservationRecords(benchmark::State& state) {
       "     bsp, bsd, bsl, \"O 09\", bsr + bsd * .005, bsr, bsr - bsd * .005;"
       "   printf \"O 00 %-8s                  P F1\\nO 99 FS DIST =%8.1f LINE %s\\n%58s%8.4f%7.4f%7.4f\\n\","
       "     point, distance, line, \"O 09\", reading + distance * .005, reading, reading - distance * .005 }";
-  benchmarkChild(state, {"/usr/bin/awk", script, f.file("SURVEY.LEV")}, "/dev/null", f.path());
+  return {{"/usr/bin/awk", script, f.file("SURVEY.LEV")}, "/dev/null"};
+}
+
+// awk carrying the old records over: cut to 80 columns, trailing blanks
+// and blank lines dropped. The blanks are dropped by a loop: mawk's
+// sub(/ +$/, ...) takes time that grows with the square of the blanks.
+ChildRun awkCarryMillionRecordsOver(const BenchFolder& f) {
+  const std::string script =
+      "BEGIN { RS = \"\\r\\n\" } { s = substr($0, 1, 80); n = length(s);"
+      " while (n > 0 && substr(s, n, 1) == \" \") n--; if (n) print substr(s, 1, n) }";
+  return {{"/usr/bin/awk", script, f.file("OLD.OBS")}, "/dev/null"};
+}
+
+void runEach(benchmark::State& state, const ChildRun& run, const BenchFolder& f) {
+  benchmarkChild(state, run.argv, run.input, f.path(), run.prepare);
+}
+
+void BM_TriconvMillionSetupLines(benchmark::State& state) {
+  runEach(state, triconvMillionSetupLines(folder()), folder());
+}
+BENCHMARK(BM_TriconvMillionSetupLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_AwkSetupLinesToObservationRecords(benchmark::State& state) {
+  runEach(state, awkSetupLinesToObservationRecords(folder()), folder());
+}
+BENCHMARK(BM_AwkSetupLinesToObservationRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_DigconvMillionSetups(benchmark::State& state) { runEach(state, digconvMillionSetups(folder()), folder()); }
+BENCHMARK(BM_DigconvMillionSetups)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_AwkSightLinesToObservationRecords(benchmark::State& state) {
+  runEach(state, awkSightLinesToObservationRecords(folder()), folder());
 }
 BENCHMARK(BM_AwkSightLinesToObservationRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_TriconvAppendOntoMillionRecords(benchmark::State& state) {
-  const BenchFolder& f = folder();
-  benchmarkChild(state, {program("triconv")}, f.file("append.answers"), f.path(), [&f] { f.restoreOldJobFiles(); });
+  runEach(state, triconvAppendOntoMillionRecords(folder()), folder());
 }
 BENCHMARK(BM_TriconvAppendOntoMillionRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_AwkCarryMillionRecordsOver(benchmark::State& state) {
-  const BenchFolder& f = folder();
-  // Trailing blanks dropped by a loop: mawk's sub(/ +$/, ...) takes time
-  // that grows with the square of the blanks.
-  const std::string script =
-      "BEGIN { RS = \"\\r\\n\" } { s = substr($0, 1, 80); n = length(s);"
-      " while (n > 0 && substr(s, n, 1) == \" \") n--; if (n) print substr(s, 1, n) }";
-  benchmarkChild(state, {"/usr/bin/awk", script, f.file("OLD.OBS")}, "/dev/null", f.path());
+  runEach(state, awkCarryMillionRecordsOver(folder()), folder());
 }
 BENCHMARK(BM_AwkCarryMillionRecordsOver)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Each conversion and its awk script by turns: their ratios from pairs of
+// runs made under the same load.
+void BM_TriconvBesideAwk(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  benchmarkBeside(state, triconvMillionSetupLines(f), awkSetupLinesToObservationRecords(f), f.path());
+}
+BENCHMARK(BM_TriconvBesideAwk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_DigconvBesideAwk(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  benchmarkBeside(state, digconvMillionSetups(f), awkSightLinesToObservationRecords(f), f.path());
+}
+BENCHMARK(BM_DigconvBesideAwk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_AppendBesideAwkCopy(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  benchmarkBeside(state, triconvAppendOntoMillionRecords(f), awkCarryMillionRecordsOver(f), f.path());
+}
+BENCHMARK(BM_AppendBesideAwkCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

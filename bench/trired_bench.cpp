@@ -6,7 +6,9 @@
 // are reported as counters: on a busy machine the processor time compares
 // better than the elapsed time. Beside them, the input/output floor: the
 // book copied into a results file and the console without any work; and
-// the same for a report of the size TRIRED writes.
+// the same for a report of the size TRIRED writes. Last, TRIRED run by
+// turns with awk and with the floor, for ratios that a slow spell of the
+// shared machine does not tilt.
 //
 // Run: build-bench/bin/trired_bench
 #include <benchmark/benchmark.h>
@@ -59,29 +61,45 @@ const BenchFolder& folder() {
   return f;
 }
 
+// TRIRED's whole run: the answers piped in, each run from an absent
+// least-squares data file.
+vorn::bench::ChildRun wholeReduction(const BenchFolder& f) {
+  return {{std::string(VORN_BIN_DIR) + "/trired"}, f.file("answers"),
+          [&f] { std::filesystem::remove(f.file("SURVEY.ZZZ")); }};
+}
+
+// awk reading the six numbers of each setup line and printing one row.
+vorn::bench::ChildRun awkSixNumbersAndARow(const BenchFolder& f) {
+  const std::string script =
+      "NF == 6 { printf \"%6d %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f\\n\", ++n, $1, $2, $3, $4, $5, $6 }";
+  return {{"/usr/bin/awk", script, f.file("BOOK.TXT")}, "/dev/null"};
+}
+
+// The input/output floor of a reduction: the field book merely read and
+// written to a results file and the console (cat into tee), nothing
+// parsed or rendered. TRIRED's whole run is measured against it.
+vorn::bench::ChildRun copyBookToResultsAndConsole() {
+  return {{"/bin/sh", "-c", "cat BOOK.TXT | tee FLOOR.3WR"}, "/dev/null"};
+}
+
 void BM_TriredWholeReduction(benchmark::State& state) {
   const BenchFolder& f = folder();
-  const std::string program = std::string(VORN_BIN_DIR) + "/trired";
-  // Each run starts from an absent least-squares data file.
-  vorn::bench::benchmarkChild(state, {program}, f.file("answers"), f.path(),
-                              [&f] { std::filesystem::remove(f.file("SURVEY.ZZZ")); });
+  const vorn::bench::ChildRun trired = wholeReduction(f);
+  vorn::bench::benchmarkChild(state, trired.argv, trired.input, f.path(), trired.prepare);
 }
 BENCHMARK(BM_TriredWholeReduction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_AwkSixNumbersAndARowPerSetup(benchmark::State& state) {
   const BenchFolder& f = folder();
-  const std::string script =
-      "NF == 6 { printf \"%6d %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f\\n\", ++n, $1, $2, $3, $4, $5, $6 }";
-  vorn::bench::benchmarkChild(state, {"/usr/bin/awk", script, f.file("BOOK.TXT")}, "/dev/null", f.path());
+  const vorn::bench::ChildRun awk = awkSixNumbersAndARow(f);
+  vorn::bench::benchmarkChild(state, awk.argv, awk.input, f.path());
 }
 BENCHMARK(BM_AwkSixNumbersAndARowPerSetup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The input/output floor of a reduction: the field book merely read and
-// written to a results file and the console (cat into tee), nothing
-// parsed or rendered. TRIRED's whole run is measured against it.
 void BM_CopyBookToResultsAndConsole(benchmark::State& state) {
   const BenchFolder& f = folder();
-  vorn::bench::benchmarkChild(state, {"/bin/sh", "-c", "cat BOOK.TXT | tee FLOOR.3WR"}, "/dev/null", f.path());
+  const vorn::bench::ChildRun floor = copyBookToResultsAndConsole();
+  vorn::bench::benchmarkChild(state, floor.argv, floor.input, f.path());
 }
 BENCHMARK(BM_CopyBookToResultsAndConsole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -101,6 +119,20 @@ void BM_ReadBookWriteReportAndConsole(benchmark::State& state) {
                               "/dev/null", f.path());
 }
 BENCHMARK(BM_ReadBookWriteReportAndConsole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// TRIRED and awk by turns, and TRIRED and the floor: their ratios from
+// pairs of runs made under the same load.
+void BM_TriredBesideAwk(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  vorn::bench::benchmarkBeside(state, wholeReduction(f), awkSixNumbersAndARow(f), f.path());
+}
+BENCHMARK(BM_TriredBesideAwk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_TriredBesideTheFloor(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  vorn::bench::benchmarkBeside(state, wholeReduction(f), copyBookToResultsAndConsole(), f.path());
+}
+BENCHMARK(BM_TriredBesideTheFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // A sink that only counts what it is given.
 class NullSink : public vorn::RecordSink {
