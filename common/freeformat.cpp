@@ -160,10 +160,7 @@ bool readPlainNumbersFrom(const char* p, const char* end, std::size_t count, Pla
 // read from a terminated copy on the stack.
 constexpr std::size_t kTerminatedCopySize = 128;
 
-}  // namespace
-
-namespace {
-
+// The plain-number read of `text` (as readPlainNumbersFrom).
 template <class PlaceOf>
 bool readPlainNumbersInto(std::string_view text, std::size_t count, PlaceOf placeOf) {
   if (text.size() < kTerminatedCopySize) {
