@@ -39,11 +39,11 @@ template <std::size_t N>
 class FixedField {
  public:
   FixedField() { chars_.fill(' '); }
-  // Implicit, as a string is: from anything that is a text.
+  // Implicit, as a string is: from anything that is a text. Laid in here
+  // rather than by layFixedText, so that a name known when compiling (a
+  // default such as "JUNK    ") costs no call.
   template <class Text>
     requires std::is_convertible_v<const Text&, std::string_view>
-  // Laid in here rather than by layFixedText, so that a name known when
-  // compiling (a default such as "JUNK    ") costs no call.
   FixedField(const Text& text) {  // NOLINT(google-explicit-constructor)
     const std::string_view t = text;
     const std::size_t kept = std::min(t.size(), N);

@@ -86,26 +86,30 @@ namespace {
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Whether q is before the end of the text. A terminated text has a NUL at
+// its end: the NUL ends every run of digits or blanks, so its scans need
+// not also watch for the end.
+template <bool kTerminated>
+[[gnu::always_inline]] inline bool inText(const char* q, const char* end) {
+  return kTerminated || q != end;
+}
+
 // The usual token, an optional sign and at most 15 digits with an optional
 // point and no exponent, read where it starts (at) up to the text's end or
 // the character that ends a token, and converted without a copy: its
 // digits form an integer below 2^53 and the power of ten is exact, so one
 // division gives the correctly rounded value. On success `at` is past the
 // token; any other token gives false and leaves `at` alone.
-//
-// A terminated text has a NUL at its end: the NUL ends every run of digits
-// or blanks, so the scans need not also watch for the end.
 template <bool kTerminated>
 [[gnu::always_inline]] inline bool readPlainDecimalAt(const char*& at, const char* end, double& value) {
-  const auto inText = [end](const char* q) { return kTerminated || q != end; };
   const char* p = at;
   bool negative = false;
-  if (inText(p) && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (inText<kTerminated>(p, end) && (*p == '+' || *p == '-')) negative = *p++ == '-';
   std::uint64_t mantissa = 0;
   // Digits, a point, digits; the token must end there. A mantissa of more
   // than 15 digits may wrap around: such a token is refused below.
   const auto takeDigits = [&] {
-    for (; inText(p); ++p) {
+    for (; inText<kTerminated>(p, end); ++p) {
       const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};  // above 9 when not a digit
       if (digit > 9) break;
       mantissa = mantissa * 10 + digit;
@@ -115,7 +119,7 @@ template <bool kTerminated>
   takeDigits();
   std::ptrdiff_t digits = p - first;
   std::ptrdiff_t decimals = 0;
-  if (inText(p) && *p == '.') {
+  if (inText<kTerminated>(p, end) && *p == '.') {
     const char* const point = p++;
     takeDigits();
     decimals = p - point - 1;
@@ -143,11 +147,10 @@ template <bool kTerminated>
 // not fill (an integer target).
 template <bool kTerminated, class PlaceOf>
 bool readPlainNumbersFrom(const char* p, const char* end, std::size_t count, PlaceOf placeOf) {
-  const auto inText = [end](const char* q) { return kTerminated || q != end; };
   for (std::size_t k = 0; k < count; ++k) {
     double* const number = placeOf(k);
     if (number == nullptr) return false;
-    while (inText(p) && *p == ' ') ++p;
+    while (inText<kTerminated>(p, end) && *p == ' ') ++p;
     if (p == end || !readPlainDecimalAt<kTerminated>(p, end, *number)) return false;
     // Only a blank or the end may follow: a comma, tab or slash has its own
     // meaning in the free-format read.
