@@ -17,6 +17,14 @@
 
 namespace vorn::bench {
 
+// A child run: the program and its arguments, the file its standard input
+// comes from, and what to do before it, outside the timing.
+struct ChildRun {
+  std::vector<std::string> argv;
+  std::string input;
+  std::function<void()> prepare = [] {};
+};
+
 // `prepare` runs before every run, outside the timing (to restore the
 // job folder, for instance).
 template <class Prepare>
@@ -43,13 +51,9 @@ inline void benchmarkChild(benchmark::State& state, const std::vector<std::strin
   benchmarkChild(state, argv, input, folder, [] {});
 }
 
-// A child run: the program and its arguments, the file its standard input
-// comes from, and what to do before it, outside the timing.
-struct ChildRun {
-  std::vector<std::string> argv;
-  std::string input;
-  std::function<void()> prepare = [] {};
-};
+inline void benchmarkChild(benchmark::State& state, const ChildRun& run, const std::string& folder) {
+  benchmarkChild(state, run.argv, run.input, folder, run.prepare);
+}
 
 // A program beside its reference (awk doing the least equivalent work, or
 // the input/output floor), run by turns in one benchmark: the program then

@@ -176,35 +176,33 @@ ChildRun awkCarryMillionRecordsOver(const BenchFolder& f) {
   return {{"/usr/bin/awk", script, f.file("OLD.OBS")}, "/dev/null"};
 }
 
-void runEach(benchmark::State& state, const ChildRun& run, const BenchFolder& f) {
-  benchmarkChild(state, run.argv, run.input, f.path(), run.prepare);
-}
-
 void BM_TriconvMillionSetupLines(benchmark::State& state) {
-  runEach(state, triconvMillionSetupLines(folder()), folder());
+  benchmarkChild(state, triconvMillionSetupLines(folder()), folder().path());
 }
 BENCHMARK(BM_TriconvMillionSetupLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_AwkSetupLinesToObservationRecords(benchmark::State& state) {
-  runEach(state, awkSetupLinesToObservationRecords(folder()), folder());
+  benchmarkChild(state, awkSetupLinesToObservationRecords(folder()), folder().path());
 }
 BENCHMARK(BM_AwkSetupLinesToObservationRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_DigconvMillionSetups(benchmark::State& state) { runEach(state, digconvMillionSetups(folder()), folder()); }
+void BM_DigconvMillionSetups(benchmark::State& state) {
+  benchmarkChild(state, digconvMillionSetups(folder()), folder().path());
+}
 BENCHMARK(BM_DigconvMillionSetups)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_AwkSightLinesToObservationRecords(benchmark::State& state) {
-  runEach(state, awkSightLinesToObservationRecords(folder()), folder());
+  benchmarkChild(state, awkSightLinesToObservationRecords(folder()), folder().path());
 }
 BENCHMARK(BM_AwkSightLinesToObservationRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_TriconvAppendOntoMillionRecords(benchmark::State& state) {
-  runEach(state, triconvAppendOntoMillionRecords(folder()), folder());
+  benchmarkChild(state, triconvAppendOntoMillionRecords(folder()), folder().path());
 }
 BENCHMARK(BM_TriconvAppendOntoMillionRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_AwkCarryMillionRecordsOver(benchmark::State& state) {
-  runEach(state, awkCarryMillionRecordsOver(folder()), folder());
+  benchmarkChild(state, awkCarryMillionRecordsOver(folder()), folder().path());
 }
 BENCHMARK(BM_AwkCarryMillionRecordsOver)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -84,22 +84,19 @@ vorn::bench::ChildRun copyBookToResultsAndConsole() {
 
 void BM_TriredWholeReduction(benchmark::State& state) {
   const BenchFolder& f = folder();
-  const vorn::bench::ChildRun trired = wholeReduction(f);
-  vorn::bench::benchmarkChild(state, trired.argv, trired.input, f.path(), trired.prepare);
+  vorn::bench::benchmarkChild(state, wholeReduction(f), f.path());
 }
 BENCHMARK(BM_TriredWholeReduction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_AwkSixNumbersAndARowPerSetup(benchmark::State& state) {
   const BenchFolder& f = folder();
-  const vorn::bench::ChildRun awk = awkSixNumbersAndARow(f);
-  vorn::bench::benchmarkChild(state, awk.argv, awk.input, f.path());
+  vorn::bench::benchmarkChild(state, awkSixNumbersAndARow(f), f.path());
 }
 BENCHMARK(BM_AwkSixNumbersAndARowPerSetup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_CopyBookToResultsAndConsole(benchmark::State& state) {
   const BenchFolder& f = folder();
-  const vorn::bench::ChildRun floor = copyBookToResultsAndConsole();
-  vorn::bench::benchmarkChild(state, floor.argv, floor.input, f.path());
+  vorn::bench::benchmarkChild(state, copyBookToResultsAndConsole(), f.path());
 }
 BENCHMARK(BM_CopyBookToResultsAndConsole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
