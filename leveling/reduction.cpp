@@ -115,9 +115,8 @@ void closeRun(LevelRun& run, double knownClosingElevation, const ReductionSettin
   run.cumulativeError = std::sqrt(static_cast<double>(run.setups)) * settings.errorPerSetup;
 }
 
-StationDifference stationDifference(const LevelRun& run, std::size_t index, const ReductionSettings& settings) {
-  const StationEntry& from = run.stations[index - 1];
-  const StationEntry& to = run.stations[index];
+StationDifference stationDifference(const StationEntry& from, const StationEntry& to,
+                                    const ReductionSettings& settings) {
   StationDifference d;
   d.difference = to.elevation - from.elevation;
   d.errorEstimate = std::sqrt(static_cast<double>(to.setupsBefore - from.setupsBefore)) * settings.errorPerSetup;

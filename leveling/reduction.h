@@ -6,11 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 
 #include "fieldbook.h"
+#include "station_table.h"
 
 namespace vorn {
 
@@ -72,17 +72,10 @@ struct LevelSetup {
   double elevationDifference = 0.0;  // elevation units, backsight point to foresight point
 };
 
-struct StationEntry {
-  StationName name;
-  double elevation = 0.0;
-  std::int32_t setupsBefore = 0;
-};
-
-// The station table has no fixed limit. It grows in blocks, never copied
-// to a larger place, so that a run of many stations holds no more than the
-// stations themselves.
+// The station table has no fixed limit, and a run of any number of
+// stations holds no more than a block of them in memory.
 struct LevelRun {
-  std::deque<StationEntry> stations;
+  StationTable stations;
   double runningElevation = 0.0;
   std::int32_t setups = 0;
   double backsightDistanceSum = 0.0;  // rod units
@@ -112,12 +105,13 @@ bool closesOnStart(const LevelRun& run);
 // cumulative error.
 void closeRun(LevelRun& run, double knownClosingElevation, const ReductionSettings& settings);
 
-// Elevation difference from the station before `index` to the station at
-// `index` of the table (1 up to the last index), with its error estimate.
+// Elevation difference from one station of the table to the next, with
+// its error estimate.
 struct StationDifference {
   double difference = 0.0;
   double errorEstimate = 0.0;
 };
-StationDifference stationDifference(const LevelRun& run, std::size_t index, const ReductionSettings& settings);
+StationDifference stationDifference(const StationEntry& from, const StationEntry& to,
+                                    const ReductionSettings& settings);
 
 }  // namespace vorn

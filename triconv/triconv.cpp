@@ -96,11 +96,11 @@ double knownClosingElevation(Console& console, const LevelRun& run) {
 void reportRun(Console& console, RecordSink& results, const LevelRun& run, const ReductionSettings& settings) {
   writeShortResultsBlock({&results, &console}, summarizeRun(run, settings), settings.elevationUnitName);
   writeStationHeading({&results, &console});
-  for (const StationEntry& station : run.stations) writeStationLine({&results, &console}, station);
+  run.stations.forEach([&](const StationEntry& station) { writeStationLine({&results, &console}, station); });
   writeDifferencesHeading({&results, &console});
-  for (std::size_t k = 1; k < run.stations.size(); ++k)
-    writeDifferenceLine({&results, &console}, run.stations[k - 1], run.stations[k],
-                        stationDifference(run, k, settings));
+  run.stations.forEachStep([&](const StationEntry& from, const StationEntry& to) {
+    writeDifferenceLine({&results, &console}, from, to, stationDifference(from, to, settings));
+  });
 }
 
 // The input-error stop: the message with the line, the report as far as

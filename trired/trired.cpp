@@ -86,7 +86,7 @@ ReductionSettings askSettings(Console& console, RecordSink& results) {
 // True when the difference to the station just recorded, and its error
 // estimate, fit their fields of the least-squares data file.
 bool lastDifferenceFitsRecord(const LevelRun& run, const ReductionSettings& settings) {
-  return differenceFitsRecord(stationDifference(run, run.stations.size() - 1, settings));
+  return differenceFitsRecord(stationDifference(run.stations.beforeBack(), run.stations.back(), settings));
 }
 
 // Walks the field book: seeks the start line, then reduces every setup and
@@ -152,15 +152,15 @@ void reportRun(Console& console, ReplacementFile& results, const JobFiles& files
   writeResultsBlock({&results, &console}, summarizeRun(run, settings), settings);
   writeCurvatureNote({&results, &console}, settings.curvatureCoefficient);
   writeStationHeading({&results, &console});
-  for (const StationEntry& station : run.stations) writeStationLine({&results, &console}, station);
+  run.stations.forEach([&](const StationEntry& station) { writeStationLine({&results, &console}, station); });
 
   ReplacementFile leastSquares = beginLeastSquaresUpdate(files.leastSquares.path);
   writeDifferencesHeading({&results, &console});
-  for (std::size_t k = 1; k < run.stations.size(); ++k) {
-    StationDifference difference = stationDifference(run, k, settings);
-    writeDifferenceRecord(leastSquares, run.stations[k - 1], run.stations[k], difference);
-    writeDifferenceLine({&results, &console}, run.stations[k - 1], run.stations[k], difference);
-  }
+  run.stations.forEachStep([&](const StationEntry& from, const StationEntry& to) {
+    StationDifference difference = stationDifference(from, to, settings);
+    writeDifferenceRecord(leastSquares, from, to, difference);
+    writeDifferenceLine({&results, &console}, from, to, difference);
+  });
   results.prepare();
   leastSquares.prepare();
   results.commit();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,13 @@ std::string f4(double value, int width = 12) {
   std::string out;
   renderFixed(value, width, 4, out);
   return out;
+}
+
+// The run's stations, in order.
+std::vector<StationEntry> stationsOf(const LevelRun& run) {
+  std::vector<StationEntry> stations;
+  run.stations.forEach([&](const StationEntry& station) { stations.push_back(station); });
+  return stations;
 }
 
 TEST(Reduction, ReduceSight) {
@@ -110,7 +116,7 @@ TEST(Reduction, WorkedExample) {
     EXPECT_NEAR(s.elevationDifference, rows[i].difference, 1e-10) << i;
   }
 
-  const std::deque<StationEntry>& st = w.run.stations;
+  const std::vector<StationEntry> st = stationsOf(w.run);
   ASSERT_EQ(st.size(), 4u);
   const char* names[] = {"BM-17       ", "TP1         ", "TP3         ", "BM-18       "};
   const char* elevations[] = {"   1250.0000", "   1253.3200", "   1253.6994", "   1252.3393"};
@@ -131,7 +137,7 @@ TEST(Reduction, WorkedExample) {
   const char* differences[] = {"", "      3.3200", "       .3794", "     -1.3601"};
   const char* errors[] = {"", "       .0010", "       .0014", "       .0010"};
   for (std::size_t k = 1; k < 4; ++k) {
-    StationDifference d = stationDifference(w.run, k, settings);
+    StationDifference d = stationDifference(st[k - 1], st[k], settings);
     EXPECT_EQ(f4(d.difference), differences[k]) << k;
     EXPECT_EQ(f4(d.errorEstimate), errors[k]) << k;
   }
@@ -142,9 +148,10 @@ TEST(Reduction, WorkedExampleWithoutCorrections) {
   settings.curvatureCoefficient = 0.0;
   settings.collimationPer100 = 0.0;
   Walked w = walk(settings);
-  EXPECT_EQ(f4(w.run.stations[1].elevation), "   1253.3200");
-  EXPECT_EQ(f4(w.run.stations[2].elevation), "   1253.7000");
-  EXPECT_EQ(f4(w.run.stations[3].elevation), "   1252.3400");
+  const std::vector<StationEntry> st = stationsOf(w.run);
+  EXPECT_EQ(f4(st[1].elevation), "   1253.3200");
+  EXPECT_EQ(f4(st[2].elevation), "   1253.7000");
+  EXPECT_EQ(f4(st[3].elevation), "   1252.3400");
   closeRun(w.run, 1252.35, settings);
   EXPECT_EQ(f4(w.run.closureError, 8), "  -.0100");
 }
@@ -240,11 +247,12 @@ TEST(Reduction, StationsRunAndClosing) {
   recordStation(run, "BENCHMARK-NORTH-2");
   reduceSetup(setup, s, run);  // after the last station: counted, no station
   EXPECT_EQ(run.setups, 4);
-  EXPECT_EQ(run.stations.size(), 4u);
-  StationDifference same = stationDifference(run, 2, s);
+  const std::vector<StationEntry> st = stationsOf(run);
+  ASSERT_EQ(st.size(), 4u);
+  StationDifference same = stationDifference(st[1], st[2], s);
   EXPECT_EQ(same.difference, 0.0);
   EXPECT_EQ(same.errorEstimate, 0.0);
-  StationDifference two = stationDifference(run, 3, s);
+  StationDifference two = stationDifference(st[2], st[3], s);
   EXPECT_NEAR(two.difference, 2.0, 1e-12);
   EXPECT_DOUBLE_EQ(two.errorEstimate, std::sqrt(2.0) * 0.002);
   EXPECT_TRUE(closesOnStart(run));

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -335,24 +336,43 @@ TEST(TriredRun, MalformedLineStopsWithItsTrueLineNumber) {
   }
 }
 
-TEST(TriredRun, MoreThan3000Stations) {
+// More stations than the station table holds in memory (twice over): the
+// report's station and difference lines and the least-squares records
+// come out whole and in order, those read back from the scratch file too.
+TEST(TriredRun, MoreStationsThanTheTableHoldsInMemory) {
   std::string book = "START 100\n";
-  const int stations = 3500;
-  for (int i = 1; i <= stations; ++i) {
-    book += "1.100 1.000 0.900 1.090 0.990 0.890\n";
-    book += 'S';
-    book += std::to_string(i);
-    book += '\n';
-  }
+  const int stations = 9000;
+  for (int i = 1; i <= stations; ++i) book += "1.100 1.000 0.900 1.090 0.990 0.890\nS" + std::to_string(i) + "\n";
   JobFolder folder;
   prepare(folder, book);
-  RunResult r = folder.run("trired", answers({"LEVEL1.TXT", "", "", "0", "", "N", "0.001", "135"}));
-  EXPECT_EQ(r.status, 0) << r.errors;
-  std::vector<std::string> records = leastSquaresLines(folder);
-  ASSERT_EQ(records.size(), 1u + stations);
-  EXPECT_EQ(records.back(), "     S3499             S3500                 .0100            .0010");
-  EXPECT_NE(r.console.find("\nS3500             135.0000\n"), std::string::npos);
-  EXPECT_NE(r.console.find("NUMBER OF SETUPS =  3500\n"), std::string::npos);
+  RunResult r = folder.run("trired", answers({"LEVEL1.TXT", "", "", "0", "", "N", "0.001", "190"}));
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.console.find("NUMBER OF SETUPS =  9000\n"), std::string::npos);
+
+  auto name = [](int k) { return padded(k == 0 ? "START" : "S" + std::to_string(k), 12); };
+  auto fixed = [](double value, int width) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%*.4f", width, value);
+    return std::string(text);
+  };
+  std::vector<std::string> stationLines, differenceLines, records;
+  for (int k = 0; k <= stations; ++k) {
+    stationLines.push_back(" " + name(k) + fixed(100.0 + 0.01 * k, 14));
+    if (k == 0) continue;
+    differenceLines.push_back(" " + name(k - 1) + " " + name(k) + "         .0100         .0010");
+    records.push_back("     " + name(k - 1) + "      " + name(k) + "          .0100            .0010");
+  }
+  std::vector<std::string> lines = resultsLines(folder);
+  auto heading = std::find(lines.begin(), lines.end(), "   STATION        ELEVATION");
+  ASSERT_GE(lines.end() - heading, static_cast<long>(stationLines.size()));
+  EXPECT_EQ(std::vector<std::string>(heading + 1, heading + 1 + static_cast<long>(stationLines.size())),
+            stationLines);
+  ASSERT_GE(lines.size(), differenceLines.size());
+  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(differenceLines.size()), lines.end()),
+            differenceLines);
+  std::vector<std::string> written = leastSquaresLines(folder);
+  ASSERT_EQ(written.size(), 1u + stations);
+  EXPECT_EQ(std::vector<std::string>(written.begin() + 1, written.end()), records);
 }
 
 // The least-squares data file cannot be written in full: the run fails

@@ -1,0 +1,113 @@
+#include "leveling/station_table.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+// The k-th station of a test run: names of every length up to a station
+// name's, elevations with every bit of a double in use.
+StationEntry stationNumber(std::size_t k) {
+  std::string name = "S" + std::to_string(k);
+  name.resize(k % (kStationNameLength + 1), k % 2 == 0 ? ' ' : 'X');
+  const double elevation = k % 7 == 3   ? -0.0
+                           : k % 7 == 5 ? std::numeric_limits<double>::quiet_NaN()
+                                        : (static_cast<double>(k) - 500.0) / 3.0;
+  return StationEntry{name, elevation, static_cast<std::int32_t>(k * 1000 - 7)};
+}
+
+void expectSameStation(const StationEntry& got, const StationEntry& want, const std::string& where) {
+  EXPECT_EQ(got.name, want.name) << where;
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(got.elevation), std::bit_cast<std::uint64_t>(want.elevation)) << where;
+  EXPECT_EQ(got.setupsBefore, want.setupsBefore) << where;
+}
+
+// Every station comes back in order, whatever share of them went to the
+// scratch file: none, the block boundary itself, several blocks.
+TEST(StationTable, GivesBackEveryStationInOrder) {
+  struct Case {
+    const char* id;
+    std::size_t held;
+    std::size_t stations;
+  } cases[] = {
+      {"T01 one station", 4, 1},
+      {"T02 all held", 4, 4},
+      {"T03 one past the held block", 4, 5},
+      {"T04 several blocks", 4, 23},
+      {"T05 the least block", 2, 9},
+      {"T06 a block of 1 taken as 2", 1, 7},
+      {"T07 the default block, spilled twice", StationTable::kHeldStations, 2 * StationTable::kHeldStations + 3},
+  };
+  for (const Case& c : cases) {
+    StationTable table(c.held);
+    for (std::size_t k = 0; k < c.stations; ++k) {
+      table.push_back(stationNumber(k));
+      ASSERT_EQ(table.size(), k + 1) << c.id;
+      // What the walk of a field book asks while the run goes on.
+      expectSameStation(table.front(), stationNumber(0), std::string(c.id) + " front");
+      expectSameStation(table.back(), stationNumber(k), std::string(c.id) + " back");
+      if (k > 0) expectSameStation(table.beforeBack(), stationNumber(k - 1), std::string(c.id) + " before back");
+    }
+    // Read back twice, and once in steps.
+    for (int pass = 0; pass < 2; ++pass) {
+      std::size_t next = 0;
+      table.forEach([&](const StationEntry& station) {
+        expectSameStation(station, stationNumber(next), std::string(c.id) + " station " + std::to_string(next));
+        ++next;
+      });
+      EXPECT_EQ(next, c.stations) << c.id;
+    }
+    std::size_t steps = 0;
+    table.forEachStep([&](const StationEntry& from, const StationEntry& to) {
+      ++steps;
+      expectSameStation(from, stationNumber(steps - 1), std::string(c.id) + " step from");
+      expectSameStation(to, stationNumber(steps), std::string(c.id) + " step to");
+    });
+    EXPECT_EQ(steps, c.stations - 1) << c.id;
+  }
+}
+
+// Stations added after a reading back go after the others: the scratch
+// file is written at its end, wherever the reading left it.
+TEST(StationTable, TakesStationsAfterAReadingBack) {
+  StationTable table(3);
+  std::size_t k = 0;
+  for (; k < 8; ++k) table.push_back(stationNumber(k));
+  table.forEach([](const StationEntry&) {});
+  for (; k < 20; ++k) table.push_back(stationNumber(k));
+  std::size_t next = 0;
+  table.forEach([&](const StationEntry& station) {
+    expectSameStation(station, stationNumber(next), "station " + std::to_string(next));
+    ++next;
+  });
+  EXPECT_EQ(next, 20u);
+}
+
+// A moved table keeps its stations, the spilled ones too.
+TEST(StationTable, MovesWithItsScratchFile) {
+  StationTable table(2);
+  for (std::size_t k = 0; k < 6; ++k) table.push_back(stationNumber(k));
+  StationTable moved = std::move(table);
+  std::size_t next = 0;
+  moved.forEach([&](const StationEntry& station) { expectSameStation(station, stationNumber(next++), "moved"); });
+  EXPECT_EQ(next, 6u);
+}
+
+TEST(StationTable, RefusesANameLongerThanAStationName) {
+  StationTable table;
+  EXPECT_NO_THROW(table.push_back(StationEntry{std::string(kStationNameLength, 'N'), 0.0, 0}));
+  EXPECT_THROW(table.push_back(StationEntry{std::string(kStationNameLength + 1, 'N'), 0.0, 0}), std::length_error);
+  EXPECT_EQ(table.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vorn
