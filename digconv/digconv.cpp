@@ -94,10 +94,11 @@ struct JobPicture {
 };
 
 // Everything from the units question on. The observation and control files
-// and the picture are replaced only when the run gets to its end; an input
-// error (an invalid setup, an unreadable sight, a value the records cannot
-// hold) leaves them as they were and gives false.
-bool convert(Console& console, InputFile& levFile, RecordSink& results, ObservationFiles& files,
+// are replaced only when the run gets to its end, and the picture is then
+// given, written and to be put in place after the report; an input error
+// (an invalid setup, an unreadable sight, a value the records cannot hold)
+// leaves them as they were and gives nothing.
+std::optional<PendingPicture> convert(Console& console, InputFile& levFile, RecordSink& results, ObservationFiles& files,
              std::int32_t suffix, JobPicture job) {
   DataUnit unit = askDataUnit(console, results);
   ScalingState scaling;
@@ -112,7 +113,7 @@ bool convert(Console& console, InputFile& levFile, RecordSink& results, Observat
   while (std::optional<TdsSetup> setup = reader.nextSetup()) {
     if (!completeSetup(*setup, run, files.observations, console, results)) {
       writeInputError({&console}, reader.lineCounter(), reader.lastLine().text);
-      return false;
+      return std::nullopt;
     }
     // The distances as the file gives them; a foresight point named in the
     // file is a station of the picture, a turning point is not.
@@ -122,7 +123,7 @@ bool convert(Console& console, InputFile& levFile, RecordSink& results, Observat
   }
   if (reader.stoppedOnInputError()) {
     writeInputError({&console}, reader.lineCounter(), reader.lastLine().text);
-    return false;
+    return std::nullopt;
   }
 
   EndingBenchmark ending = askEndingBenchmark(console, run);
@@ -136,8 +137,7 @@ bool convert(Console& console, InputFile& levFile, RecordSink& results, Observat
   writeShortResultsBlock({&results, &console}, summary, unit.name);
   writeControlFile(files, unit.controlLetter);
   commitObservationFiles(files);
-  picture.commit("digconv");
-  return true;
+  return picture;
 }
 
 }  // namespace
@@ -171,10 +171,15 @@ void run(Console& console) {
         openObservationFiles(console, observations.shownName, control.shownName, kTopconObservationHeader, jobName);
     if (!files) continue;
 
-    const bool completed = convert(console, levFile, resultsFile, *files, suffix,
-                                   JobPicture{picture.path, PictureCaption{"DIGCONV", jobName, lev.path}});
+    std::optional<PendingPicture> pendingPicture =
+        convert(console, levFile, resultsFile, *files, suffix,
+                JobPicture{picture.path, PictureCaption{"DIGCONV", jobName, lev.path}});
     resultsFile.commit();
-    if (!completed) stopOnFailure();
+    if (!pendingPicture) stopOnFailure();
+    // The picture last, as the other programs put theirs: a report that
+    // cannot be written is then the run's one failure, not one after a
+    // word on the picture.
+    pendingPicture->commit("digconv");
     return;
   }
 }

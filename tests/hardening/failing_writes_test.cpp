@@ -180,7 +180,7 @@ TEST(FailingWrites, FullDisk) {
     for (const auto& [name, content] : after)
       if (!s.before.count(name) || s.before.at(name) != content) needed += pages(content.size());
     std::vector<std::size_t> rooms = {0, 4096, 16384, 65536};
-    for (std::size_t k = 1; k <= 6 && k * 4096 < needed; ++k) rooms.push_back(needed - k * 4096);
+    for (std::size_t k = 1; k <= 24 && k * 4096 < needed; ++k) rooms.push_back(needed - k * 4096);
     for (std::size_t room : rooms) {
       SCOPED_TRACE(std::string(s.name) + ", " + std::to_string(room) + " bytes free");
       JobFolder folder;
