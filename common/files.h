@@ -67,12 +67,14 @@ class InputFile : public LineReader, public LineSource {
 
 // The records written to a file and not yet handed to the system: they
 // gather here with their CRLF line ends and reach the file in pieces of
-// some 16 KiB (the stream itself is unbuffered), so that a record costs no
-// call of its own. A piece ends on a page of the file: the system then
-// takes every page in one write, not half of it in each of two.
+// some 64 KiB (the stream itself is unbuffered), so that a record costs no
+// call of its own, and a large file few: each write costs the system some
+// microseconds besides its copy (a quarter of the system time of a large
+// reduction in 16 KiB pieces). A piece ends on a page of the file: the
+// system then takes every page in one write, not half of it in each of two.
 class PendingRecords {
  public:
-  static constexpr std::size_t kPieceSize = std::size_t{1} << 14;
+  static constexpr std::size_t kPieceSize = std::size_t{1} << 16;
   static constexpr std::size_t kFilePageSize = 4096;
   // Makes the file's stream unbuffered: everything passes through here.
   static void attach(std::FILE* file);

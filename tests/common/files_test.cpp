@@ -122,7 +122,8 @@ TEST(PendingRecords, PiecesEndOnPagesOfTheFile) {
   add(0, 1500);
   ASSERT_TRUE(pending.drain(file));  // mid-page
   const std::size_t drainedAt = writes.sizes.size();
-  add(1500, 4000);
+  // Several pieces' worth: the records average some 40 characters.
+  add(1500, 1500 + static_cast<int>(4 * PendingRecords::kPieceSize / 32));
   ASSERT_TRUE(pending.drain(file));
   std::fclose(file);
   EXPECT_EQ(writes.file, expected);
