@@ -3,6 +3,8 @@
 // doing the least equivalent work on the same file:
 // - TRICONV on a field book of 1,000,000 setup lines; awk reads the six
 //   numbers of each setup line and prints its six observation records;
+//   TRICONV alone also on that book with a station after every setup, for
+//   its peak memory with the largest station table;
 // - DIGCONV on a .LEV file of 1,000,000 setups; awk picks the three
 //   numbers and the fields of every backsight and foresight line and prints
 //   the eight records of each setup;
@@ -88,7 +90,10 @@ class BenchFolder {
     vorn::bench::FieldBookShape shape;
     shape.setups = kSetups;
     if (!vorn::bench::writeFieldBookFile(file("BOOK.TXT"), shape)) throw std::runtime_error("cannot write book");
+    shape.setupsPerStation = 1;
+    if (!vorn::bench::writeFieldBookFile(file("STATIONS.TXT"), shape)) throw std::runtime_error("cannot write book");
     shape.setups = 10;
+    shape.setupsPerStation = 10;
     if (!vorn::bench::writeFieldBookFile(file("SHORT.TXT"), shape)) throw std::runtime_error("cannot write book");
     writeLevelFile(file("SURVEY.LEV"), kSetups);
     writeObservationFile(file("OLD.OBS"), kOldRecords);
@@ -96,6 +101,7 @@ class BenchFolder {
                                "G 02                              1000.0000\r\n");
     // New job: no .OBS, so no append question.
     writeFile(file("triconv.answers"), "\nTP\n90000\nBOOK.TXT\n1\n\n1000\n");
+    writeFile(file("stations.answers"), "\nTP\n90000\nSTATIONS.TXT\n1\n\n1000\n");
     writeFile(file("append.answers"), "\nTP\n90000\nSHORT.TXT\n1\n1\n\n1000\n");
     writeFile(file("digconv.answers"), "\n1\n1\n\n\n\n\n\n\n");
   }
@@ -131,6 +137,11 @@ std::string program(const char* name) { return std::string(VORN_BIN_DIR) + "/" +
 // and control files (the append onto the old ones).
 ChildRun triconvMillionSetupLines(const BenchFolder& f) {
   return {{program("triconv")}, f.file("triconv.answers"), [&f] { f.clearJobFiles(); }};
+}
+// The same with a station after every setup: the station table at its
+// largest, which memory must not follow.
+ChildRun triconvMillionStations(const BenchFolder& f) {
+  return {{program("triconv")}, f.file("stations.answers"), [&f] { f.clearJobFiles(); }};
 }
 ChildRun digconvMillionSetups(const BenchFolder& f) {
   return {{program("digconv")}, f.file("digconv.answers"), [&f] { f.clearJobFiles(); }};
@@ -180,6 +191,12 @@ void BM_TriconvMillionSetupLines(benchmark::State& state) {
   benchmarkChild(state, triconvMillionSetupLines(folder()), folder().path());
 }
 BENCHMARK(BM_TriconvMillionSetupLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_TriconvMillionStations(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  vorn::bench::benchmarkChild(state, triconvMillionStations(f), f.path());
+}
+BENCHMARK(BM_TriconvMillionStations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_AwkSetupLinesToObservationRecords(benchmark::State& state) {
   benchmarkChild(state, awkSetupLinesToObservationRecords(folder()), folder().path());

@@ -6,7 +6,9 @@
 // are reported as counters: on a busy machine the processor time compares
 // better than the elapsed time. Beside them, the input/output floor: the
 // book copied into a results file and the console without any work; and
-// the same for a report of the size TRIRED writes. Last, TRIRED run by
+// the same for a report of the size TRIRED writes. TRIRED also reduces a
+// book with a station after every setup, for its peak memory with the
+// largest station table. Last, TRIRED run by
 // turns with awk and with the floor, for ratios that a slow spell of the
 // shared machine does not tilt.
 //
@@ -32,10 +34,11 @@ namespace {
 
 constexpr std::int64_t kSetupLines = 1'000'000;
 
-// A job folder holding TEMP.JOB, the large field book and the answers.
+// A job folder holding TEMP.JOB, a large field book with a station after
+// every `setupsPerStation` setups, and the answers.
 class BenchFolder {
  public:
-  BenchFolder() {
+  explicit BenchFolder(std::int64_t setupsPerStation) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vorn-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
@@ -43,6 +46,7 @@ class BenchFolder {
     std::ofstream(path_ + "/answers") << "BOOK.TXT\n1\n1\n0.01\n\n\n0.001\n1000\n";
     vorn::bench::FieldBookShape shape;
     shape.setups = kSetupLines;
+    shape.setupsPerStation = setupsPerStation;
     if (!vorn::bench::writeFieldBookFile(path_ + "/BOOK.TXT", shape)) throw std::runtime_error("cannot write book");
   }
   ~BenchFolder() {
@@ -57,7 +61,14 @@ class BenchFolder {
 };
 
 const BenchFolder& folder() {
-  static BenchFolder f;
+  static BenchFolder f(10);
+  return f;
+}
+
+// The same book with a station after every setup: the station table at
+// its largest, which memory must not follow.
+const BenchFolder& folderWithAStationEverySetup() {
+  static BenchFolder f(1);
   return f;
 }
 
@@ -87,6 +98,12 @@ void BM_TriredWholeReduction(benchmark::State& state) {
   vorn::bench::benchmarkChild(state, wholeReduction(f), f.path());
 }
 BENCHMARK(BM_TriredWholeReduction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_TriredMillionStations(benchmark::State& state) {
+  const BenchFolder& f = folderWithAStationEverySetup();
+  vorn::bench::benchmarkChild(state, wholeReduction(f), f.path());
+}
+BENCHMARK(BM_TriredMillionStations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_AwkSixNumbersAndARowPerSetup(benchmark::State& state) {
   const BenchFolder& f = folder();
