@@ -41,30 +41,38 @@ void unpackStation(const char* record, StationEntry& station) {
 
 }  // namespace
 
-StationTable::StationTable(std::size_t held) : capacity_(std::max<std::size_t>(held, 2)) {}
+StationTable::StationTable(std::size_t held) : capacity_(std::max<std::size_t>(held, 3)) {}
 
 void StationTable::push_back(const StationEntry& station) {
   if (station.name.size() > kStationNameLength) throw std::length_error("station name longer than a station name");
-  if (held_.size() == capacity_) spill();
+  if (held_.size() >= capacity_ && spilling_) spilling_ = spill();
   held_.push_back(station);
 }
 
-void StationTable::spill() {
+bool StationTable::spill() {
   if (!scratch_) {
-    errno = 0;
     scratch_.reset(std::tmpfile());
-    if (!scratch_) throwIoFailure("create", kScratchName, errno);
+    // Unbuffered: a block goes to the system in one write, and none is
+    // left behind in the stream when a write fails.
+    if (!scratch_ || std::setvbuf(scratch_.get(), nullptr, _IONBF, 0) != 0) {
+      scratch_.reset();
+      return false;
+    }
   }
   const std::size_t count = held_.size() - 2;
   std::vector<char> records(count * kSpilledSize);
   for (std::size_t k = 0; k < count; ++k) packStation(held_[k], records.data() + k * kSpilledSize);
-  errno = 0;
+  // A write cut short leaves part of the block after the spilled stations:
+  // it is never read, and nothing is written after it.
   if (std::fseek(scratch_.get(), 0, SEEK_END) != 0 ||
-      std::fwrite(records.data(), 1, records.size(), scratch_.get()) != records.size())
-    throwIoFailure("write", kScratchName, errno);
+      std::fwrite(records.data(), 1, records.size(), scratch_.get()) != records.size()) {
+    std::clearerr(scratch_.get());
+    return false;
+  }
   if (spilled_ == 0) first_ = held_.front();
   spilled_ += count;
   held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(count));
+  return true;
 }
 
 void StationTable::forEach(const std::function<void(const StationEntry&)>& visit) const {

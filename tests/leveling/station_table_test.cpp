@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <bit>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -43,8 +47,8 @@ TEST(StationTable, GivesBackEveryStationInOrder) {
       {"T02 all held", 4, 4},
       {"T03 one past the held block", 4, 5},
       {"T04 several blocks", 4, 23},
-      {"T05 the least block", 2, 9},
-      {"T06 a block of 1 taken as 2", 1, 7},
+      {"T05 the least block", 3, 9},
+      {"T06 a block of 1 taken as 3", 1, 7},
       {"T07 the default block, spilled twice", StationTable::kHeldStations, 2 * StationTable::kHeldStations + 3},
   };
   for (const Case& c : cases) {
@@ -100,6 +104,57 @@ TEST(StationTable, MovesWithItsScratchFile) {
   std::size_t next = 0;
   moved.forEach([&](const StationEntry& station) { expectSameStation(station, stationNumber(next++), "moved"); });
   EXPECT_EQ(next, 6u);
+}
+
+// Sets a resource limit of this process for the life of the object.
+class LimitFor {
+ public:
+  LimitFor(int resource, rlim_t soft) : resource_(resource) {
+    ::getrlimit(resource_, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = soft;
+    ::setrlimit(resource_, &limit);
+  }
+  ~LimitFor() { ::setrlimit(resource_, &old_); }
+
+ private:
+  int resource_;
+  rlimit old_{};
+};
+
+// When the scratch file cannot be made, or fills up, the stations from
+// there on stay in memory and every one still comes back in order.
+TEST(StationTable, KeepsStationsInMemoryWhenTheScratchFileFails) {
+  struct Case {
+    const char* id;
+    int resource;
+    rlim_t soft;  // 0: no file descriptor left
+  } cases[] = {
+      {"F01 no scratch file can be made (no file descriptor left)", RLIMIT_NOFILE, 0},
+      {"F02 the scratch file fills up after some blocks (100 bytes)", RLIMIT_FSIZE, 100},
+  };
+  // A write beyond the file size limit fails instead of raising a signal.
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  for (const Case& c : cases) {
+    StationTable table(3);
+    {
+      rlim_t soft = c.soft;
+      if (c.resource == RLIMIT_NOFILE) {
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        soft = static_cast<rlim_t>(lowestFree);
+      }
+      LimitFor limit(c.resource, soft);
+      for (std::size_t k = 0; k < 40; ++k) table.push_back(stationNumber(k));
+    }
+    std::size_t next = 0;
+    table.forEach([&](const StationEntry& station) {
+      expectSameStation(station, stationNumber(next), std::string(c.id) + " station " + std::to_string(next));
+      ++next;
+    });
+    EXPECT_EQ(next, 40u) << c.id;
+  }
+  std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST(StationTable, RefusesANameLongerThanAStationName) {
