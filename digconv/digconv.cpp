@@ -98,8 +98,8 @@ struct JobPicture {
 // given, written and to be put in place after the report; an input error
 // (an invalid setup, an unreadable sight, a value the records cannot hold)
 // leaves them as they were and gives nothing.
-std::optional<PendingPicture> convert(Console& console, InputFile& levFile, RecordSink& results, ObservationFiles& files,
-             std::int32_t suffix, JobPicture job) {
+std::optional<PendingPicture> convert(Console& console, InputFile& levFile, RecordSink& results,
+                                      ObservationFiles& files, std::int32_t suffix, JobPicture job) {
   DataUnit unit = askDataUnit(console, results);
   ScalingState scaling;
   StartingBenchmark start = confirmStartingBenchmark(console, scanStartingBenchmark(levFile, scaling));
