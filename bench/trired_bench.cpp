@@ -8,9 +8,8 @@
 // book copied into a results file and the console without any work; and
 // the same for a report of the size TRIRED writes. TRIRED also reduces a
 // book with a station after every setup, for its peak memory with the
-// largest station table. Last, TRIRED run by
-// turns with awk and with the floor, for ratios that a slow spell of the
-// shared machine does not tilt.
+// largest station table. Last, TRIRED run by turns with awk and with each
+// floor, for ratios that a slow spell of the shared machine does not tilt.
 //
 // Run: build-bench/bin/trired_bench
 #include <benchmark/benchmark.h>
@@ -122,19 +121,22 @@ BENCHMARK(BM_CopyBookToResultsAndConsole)->Unit(benchmark::kMillisecond)->UseRea
 // where the book has 37) written to a results file and the console. The
 // copy of the book above is the floor TRIRED is held to; this one shows
 // how much of its time the writing of its own outputs takes.
-void BM_ReadBookWriteReportAndConsole(benchmark::State& state) {
-  const BenchFolder& f = folder();
+vorn::bench::ChildRun readBookWriteReportAndConsole(const BenchFolder& f) {
   if (!std::filesystem::exists(f.file("REPORT.3WR"))) {
     std::filesystem::remove(f.file("SURVEY.ZZZ"));
     vorn::bench::runMeasured({std::string(VORN_BIN_DIR) + "/trired"}, f.file("answers"), f.path());
     std::filesystem::copy_file(f.file("SURVEY.3WR"), f.file("REPORT.3WR"));
   }
-  vorn::bench::benchmarkChild(state, {"/bin/sh", "-c", "cat BOOK.TXT > /dev/null && cat REPORT.3WR | tee FLOOR.3WR"},
-                              "/dev/null", f.path());
+  return {{"/bin/sh", "-c", "cat BOOK.TXT > /dev/null && cat REPORT.3WR | tee FLOOR.3WR"}, "/dev/null"};
+}
+
+void BM_ReadBookWriteReportAndConsole(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  vorn::bench::benchmarkChild(state, readBookWriteReportAndConsole(f), f.path());
 }
 BENCHMARK(BM_ReadBookWriteReportAndConsole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// TRIRED and awk by turns, and TRIRED and the floor: their ratios from
+// TRIRED and awk by turns, and TRIRED and each floor: their ratios from
 // pairs of runs made under the same load.
 void BM_TriredBesideAwk(benchmark::State& state) {
   const BenchFolder& f = folder();
@@ -147,6 +149,12 @@ void BM_TriredBesideTheFloor(benchmark::State& state) {
   vorn::bench::benchmarkBeside(state, wholeReduction(f), copyBookToResultsAndConsole(), f.path());
 }
 BENCHMARK(BM_TriredBesideTheFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_TriredBesideTheReportFloor(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  vorn::bench::benchmarkBeside(state, wholeReduction(f), readBookWriteReportAndConsole(f), f.path());
+}
+BENCHMARK(BM_TriredBesideTheReportFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // A sink that only counts what it is given.
 class NullSink : public vorn::RecordSink {
