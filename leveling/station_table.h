@@ -39,7 +39,6 @@ class StationTable {
   void push_back(const StationEntry& station);
 
   std::size_t size() const { return spilled_ + held_.size(); }
-  bool empty() const { return size() == 0; }
   // The first and the last station, and the one before the last (the
   // table then has two or more); the table is not empty.
   const StationEntry& front() const { return spilled_ == 0 ? held_.front() : first_; }
