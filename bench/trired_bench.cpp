@@ -120,7 +120,8 @@ BENCHMARK(BM_CopyBookToResultsAndConsole)->Unit(benchmark::kMillisecond)->UseRea
 // read, and a report of the size TRIRED writes (88 characters a setup
 // where the book has 37) written to a results file and the console. The
 // copy of the book above is the floor TRIRED is held to; this one shows
-// how much of its time the writing of its own outputs takes.
+// how much of its time the writing of its own outputs takes. The report
+// copied is one TRIRED writes, by a run made the first time it is asked.
 vorn::bench::ChildRun readBookWriteReportAndConsole(const BenchFolder& f) {
   if (!std::filesystem::exists(f.file("REPORT.3WR"))) {
     std::filesystem::remove(f.file("SURVEY.ZZZ"));
