@@ -8,8 +8,11 @@
 // book copied into a results file and the console without any work; and
 // the same for a report of the size TRIRED writes. TRIRED also reduces a
 // book with a station after every setup, for its peak memory with the
-// largest station table. Last, TRIRED run by turns with awk and with each
-// floor, for ratios that a slow spell of the shared machine does not tilt.
+// largest station table. A bare reduction written by hand (the setup rows
+// alone, see bare_reduction.cpp) is measured too. Last, TRIRED run by turns
+// with awk, with each floor and with the bare reduction, and the bare
+// reduction with the floor, for ratios that a slow spell of the shared
+// machine does not tilt.
 //
 // Run: build-bench/bin/trired_bench
 #include <benchmark/benchmark.h>
@@ -137,6 +140,20 @@ void BM_ReadBookWriteReportAndConsole(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBookWriteReportAndConsole)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The least a reduction can do, by hand (bare_reduction): the setup rows
+// alone, parsed and rendered for their one shape, written to a results
+// file and the console. It shows how much of the book copy's multiple is
+// the reduction's own per-setup work, before anything TRIRED adds to it.
+vorn::bench::ChildRun bareReduction() {
+  return {{std::string(VORN_BIN_DIR) + "/bare_reduction", "BOOK.TXT", "BARE.3WR"}, "/dev/null"};
+}
+
+void BM_BareReduction(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  vorn::bench::benchmarkChild(state, bareReduction(), f.path());
+}
+BENCHMARK(BM_BareReduction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // TRIRED and awk by turns, and TRIRED and each floor: their ratios from
 // pairs of runs made under the same load.
 void BM_TriredBesideAwk(benchmark::State& state) {
@@ -150,6 +167,18 @@ void BM_TriredBesideTheFloor(benchmark::State& state) {
   vorn::bench::benchmarkBeside(state, wholeReduction(f), copyBookToResultsAndConsole(), f.path());
 }
 BENCHMARK(BM_TriredBesideTheFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_BareReductionBesideTheFloor(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  vorn::bench::benchmarkBeside(state, bareReduction(), copyBookToResultsAndConsole(), f.path());
+}
+BENCHMARK(BM_BareReductionBesideTheFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_TriredBesideTheBareReduction(benchmark::State& state) {
+  const BenchFolder& f = folder();
+  vorn::bench::benchmarkBeside(state, wholeReduction(f), bareReduction(), f.path());
+}
+BENCHMARK(BM_TriredBesideTheBareReduction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_TriredBesideTheReportFloor(benchmark::State& state) {
   const BenchFolder& f = folder();
