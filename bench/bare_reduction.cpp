@@ -10,7 +10,9 @@
 // the wire checks and the input-error stop, the stations and their report,
 // the least-squares data file, the picture, the dialogue, and the rounding
 // of values near a half on their 17-digit form (the scaled value is
-// rounded as it is). Nothing else uses its output.
+// rounded as it is). It shares no code with the suite, its tables of
+// digits and powers of ten included, so that it stays a reference that
+// changes to the suite do not move. Nothing else uses its output.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -193,8 +193,7 @@ void BM_TriconvMillionSetupLines(benchmark::State& state) {
 BENCHMARK(BM_TriconvMillionSetupLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_TriconvMillionStations(benchmark::State& state) {
-  const BenchFolder& f = folder();
-  vorn::bench::benchmarkChild(state, triconvMillionStations(f), f.path());
+  benchmarkChild(state, triconvMillionStations(folder()), folder().path());
 }
 BENCHMARK(BM_TriconvMillionStations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

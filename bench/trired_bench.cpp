@@ -154,8 +154,9 @@ void BM_BareReduction(benchmark::State& state) {
 }
 BENCHMARK(BM_BareReduction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// TRIRED and awk by turns, and TRIRED and each floor: their ratios from
-// pairs of runs made under the same load.
+// TRIRED by turns with awk, with each floor and with the bare reduction,
+// and the bare reduction with the floor: their ratios from pairs of runs
+// made under the same load.
 void BM_TriredBesideAwk(benchmark::State& state) {
   const BenchFolder& f = folder();
   vorn::bench::benchmarkBeside(state, wholeReduction(f), awkSixNumbersAndARow(f), f.path());
